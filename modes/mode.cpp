@@ -1,0 +1,90 @@
+#include "modes/mode.h"
+
+#include <cstring>
+
+#include "modes/modes.h"
+
+namespace {
+
+// No command line or resource ever reaches a mode, so every row points at an
+// empty option descriptor and every option keeps its initial value, off.
+const ModeOptions kNoOptions = {0, nullptr, 0, nullptr, nullptr};
+
+} // namespace
+
+void clear_window_hook(ModeInfo* mi) { XClearWindow(mi->display, mi->window); }
+
+void empty_hook(ModeInfo*) {}
+
+// Row order fixes which random number selects which mode. Rows whose mode is
+// not built yet carry the shared empty function as every hook.
+// name, init, draw, release, refresh, change, reserved, options,
+// delay (us), batchcount, cycles, size, saturation, imagefile, description, flags, user data
+ModeEntry mode_catalogue[kModeCount] = {
+    {"blot", init_blot, draw_blot, release_blot, clear_window_hook, init_blot, nullptr, &kNoOptions, 200000, 6, 30, 1, 0.4f, "",
+     "Shows Rorschach's ink blot test", 0, nullptr},
+    {"braid", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 1000, 15, 100, 1, 1.0f, "",
+     "Shows random braids and knots", 0, nullptr},
+    {"clock", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 100000, -16, 200, -200, 1.0f, "",
+     "Shows Marl's clock", 0, nullptr},
+    {"coral", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 60000, -3, 1, 35, 0.8f, "",
+     "Shows a coral reef", 0, nullptr},
+    {"daisy", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 100000, 300, 350, 1, 1.0f, "",
+     "Shows a meadow of daisies", 0, nullptr},
+    {"deco", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 1000000, -30, 2, -10, 0.8f, "",
+     "Shows art as ugly as sin", 0, nullptr},
+    {"drift", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 30, 1, 1, 1.0f, "",
+     "Shows cosmic drifting flame fractals", 0, nullptr},
+    {"fadeplot", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 30000, 10, 1500, 1, 0.6f, "",
+     "Shows a fading plot of sine squared", 0, nullptr},
+    {"flame", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 750000, 20, 10000, 1, 1.0f, "",
+     "Shows cosmic flame fractals", 0, nullptr},
+    {"forest", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 400000, 100, 200, 1, 1.0f, "",
+     "Shows binary trees of a fractal forest", 0, nullptr},
+    {"galaxy", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 100, -5, 250, -3, 1.0f, "",
+     "Shows crashing spiral galaxies", 0, nullptr},
+    {"geometry", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, -10, 1, 1, 1.0f, "",
+     "Shows morphing of a complete graph", 0, nullptr},
+    {"grav", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, -12, 1, 1, 1.0f, "",
+     "Shows orbiting planets", 0, nullptr},
+    {"helix", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 25000, 1, 100, 1, 1.0f, "",
+     "Shows string art", 0, nullptr},
+    {"hop", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 1000, 2500, 1, 1.0f, "",
+     "Shows real plane iterated fractals", 0, nullptr},
+    {"lightning", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 1, 1, 1, 0.6f, "",
+     "Shows Veck's fractal lightning bolts", 0, nullptr},
+    {"lisa", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 25000, 1, 256, -1, 1.0f, "",
+     "Shows animated lisajous loops", 0, nullptr},
+    {"lissie", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 1, 2000, -200, 0.6f, "",
+     "Shows lissajous worms", 0, nullptr},
+    {"petal", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, -500, 400, 1, 1.0f, "",
+     "Shows various GCD Flowers", 0, nullptr},
+    {"qix", init_qix, draw_qix, release_qix, refresh_qix, init_qix, nullptr, &kNoOptions, 30000, 1, 64, 1, 1.0f, "",
+     "Shows spinning lines a la Qix(tm)", 0, nullptr},
+    {"roll", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 100000, 25, 1, -64, 0.6f, "",
+     "Shows a rolling ball", 0, nullptr},
+    {"rotor", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 4, 20, 1, 0.4f, "",
+     "Shows Dorn's Roto-Rooter", 0, nullptr},
+    {"sierpinski", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 400000, 2000, 100, 1, 1.0f, "",
+     "Shows Sierpinski's triangle", 0, nullptr},
+    {"sphere", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 5000, 1, 20, 0, 1.0f, "",
+     "Shows a bunch of shaded spheres", 0, nullptr},
+    {"spiral", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 5000, -40, 350, 1, 1.0f, "",
+     "Shows a helical locus of points", 0, nullptr},
+    {"spline", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 30000, -6, 2048, 1, 0.4f, "",
+     "Shows colorful moving splines", 0, nullptr},
+    {"triangle", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 1, 1, 1, 1.0f, "",
+     "Shows a triangle mountain range", 0, nullptr},
+    {"turtle", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 1000000, 1, 20, 1, 1.0f, "",
+     "Shows turtle fractals", 0, nullptr},
+    {"vines", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 200000, 0, 1, 1, 1.0f, "",
+     "Shows fractals", 0, nullptr},
+};
+
+int find_mode(const char* name)
+{
+    for (int i = 0; i < kModeCount; ++i)
+        if (std::strcmp(mode_catalogue[i].name, name) == 0)
+            return i;
+    return -1;
+}

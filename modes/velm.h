@@ -1,0 +1,47 @@
+// The mode driver: picks a catalogue row, keeps the per-screen records the
+// hooks receive and calls the row's init, draw and release.
+#pragma once
+
+#include "modes/mode.h"
+
+// The process-wide settings get_mode_info fills ModeInfo from.
+struct DriverSettings {
+    int32_t delay;
+    int32_t batchcount;
+    int32_t cycles;
+    int32_t size;
+    float saturation;
+    const char* imagefile;
+    int32_t mono, install, debug, use3d, verbose, fullrandom, wireframe;
+    int32_t further_switches[3];  // for flag bits 3, 4 and 5
+    float delta3d;
+    int32_t screen_count;
+    Display* display;
+};
+
+// Seeds the generator with the time in seconds, picks a row and starts it.
+void start_random_mode();
+// The step under the random pick: start catalogue row `row` on the attached
+// drawing surface, as a saver whose pick fell on that row would. The generator
+// must already hold the state the pick left.
+void start_mode_row(int row);
+// The whole start of a saver at calendar second `seed` whose pick fell on `row`:
+// seed, the one draw the pick spends, then the row's start.
+void start_mode_at(int seed, int row);
+// One draw; returns the milliseconds until the next tick.
+int draw_tick();
+void stop_mode();
+
+ModeInfo* get_mode_info(int screen, Window window, bool view_switch);
+void run_init_hook(ModeEntry* entry, ModeInfo* mi);
+void run_draw_hook(ModeEntry* entry, ModeInfo* mi);
+void run_release_hook(ModeEntry* entry, ModeInfo* mi);
+
+// The row chosen when the mode started.
+int chosen_mode_index();
+// The mode whose init ran last and whose release has not run yet, or null.
+const ModeEntry* current_mode_entry();
+
+// Puts the driver back in its state at program start (tools and tests that
+// start many modes in one process).
+void reset_mode_driver();

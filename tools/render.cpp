@@ -1,0 +1,138 @@
+// Renders a catalogue row on a native canvas to PNG:
+//   render --mode NAME --size WxH --ticks N --seed S --out FILE.png [--every K]
+// With --every K the canvas after every K-th tick is also written, as
+// FILE-0010.png and so on, numbered by tick.
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/canvas_run.h"
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+[[noreturn]] void fail(const std::string& message)
+{
+    std::fprintf(stderr, "render: %s\n", message.c_str());
+    std::exit(2);
+}
+
+bool write_png(std::FILE* file, const softgdi::Canvas& canvas)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, canvas.width(), canvas.height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const size_t stride = static_cast<size_t>(canvas.width()) * 3;
+    for (int y = 0; y < canvas.height(); ++y)
+        png_write_row(png, canvas.rgb().data() + stride * y);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+void write_png_file(const std::string& path, const softgdi::Canvas& canvas)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        fail("cannot write " + path);
+    const bool ok = write_png(file, canvas);
+    if (std::fclose(file) != 0 || !ok)
+        fail("cannot write " + path);
+}
+
+bool parse_int(const char* text, long min, long max, long* value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno || end == text || *end || v < min || v > max)
+        return false;
+    *value = v;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* mode = nullptr;
+    const char* size = nullptr;
+    const char* out = nullptr;
+    long ticks = -1, seed = -1, every = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (i + 1 >= argc)
+            fail("missing value after " + flag);
+        const char* value = argv[++i];
+        if (flag == "--mode")
+            mode = value;
+        else if (flag == "--size")
+            size = value;
+        else if (flag == "--out")
+            out = value;
+        else if (flag == "--ticks") {
+            if (!parse_int(value, 0, 100000000, &ticks))
+                fail("bad tick count " + std::string(value));
+        } else if (flag == "--seed") {
+            if (!parse_int(value, 1, 2147483646, &seed))
+                fail("bad seed " + std::string(value) + " (1..2147483646)");
+        } else if (flag == "--every") {
+            if (!parse_int(value, 1, 100000000, &every))
+                fail("bad --every " + std::string(value));
+        } else {
+            fail("unknown option " + flag);
+        }
+    }
+    if (!mode || !size || !out || ticks < 0 || seed < 0)
+        fail("usage: render --mode NAME --size WxH --ticks N --seed S --out FILE.png [--every K]");
+
+    const int row = find_mode(mode);
+    if (row < 0)
+        fail("unknown mode " + std::string(mode));
+
+    int width = 0, height = 0;
+    char extra = 0;
+    if (std::sscanf(size, "%dx%d%c", &width, &height, &extra) != 2 || width < 1 || height < 1 ||
+        width > kMaxSide || height > kMaxSide)
+        fail("bad size " + std::string(size) + " (WxH, 1.." + std::to_string(kMaxSide) + ")");
+
+    // Open the output first so that an unwritable path fails before any drawing.
+    std::FILE* final_file = std::fopen(out, "wb");
+    if (!final_file)
+        fail("cannot write " + std::string(out));
+
+    std::string stem = out;
+    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0)
+        stem.resize(stem.size() - 4);
+
+    CanvasRun run(row, static_cast<int>(seed), width, height);
+    for (long t = 1; t <= ticks; ++t) {
+        run.tick();
+        if (every && t % every == 0) {
+            char suffix[32];
+            std::snprintf(suffix, sizeof suffix, "-%04ld.png", t);
+            write_png_file(stem + suffix, run.canvas());
+        }
+    }
+    const bool ok = write_png(final_file, run.canvas());
+    if (std::fclose(final_file) != 0 || !ok)
+        fail("cannot write " + std::string(out));
+    return 0;
+}

@@ -1,0 +1,19 @@
+// The one pseudo-random generator every mode and the mode driver draw from:
+// Park-Miller "minimal standard" with multiplier 48271.
+#pragma once
+
+#include <cstdint>
+
+void seed_random(int32_t seed);
+// A number in 0..2147483645.
+int32_t next_random();
+// A random integer in 0..n-1: next_random modulo n. A range that is empty
+// (n of 0 or less, from a window too small for it) spends the draw and gives 0
+// instead of dividing by zero.
+inline int32_t random_below(int32_t n)
+{
+    const int32_t r = next_random();
+    return n > 0 ? r % n : 0;
+}
+// A random fraction in [0, 1): next_random times 2^-31.
+inline double random_fraction() { return next_random() * (1.0 / 2147483648.0); }
