@@ -148,11 +148,13 @@ void start_mode_row(int row)
     run_init_hook(&mode_catalogue[row], mi);
 }
 
-void start_random_mode()
+void start_mode_for_second(int32_t second)
 {
-    seed_random(static_cast<int32_t>(std::time(nullptr)));
+    seed_random(second);
     start_mode_row(next_random() % kModeCount);
 }
+
+void start_random_mode() { start_mode_for_second(static_cast<int32_t>(std::time(nullptr))); }
 
 void start_mode_at(int seed, int row)
 {

@@ -21,6 +21,8 @@ struct DriverSettings {
 
 // Seeds the generator with the time in seconds, picks a row and starts it.
 void start_random_mode();
+// The same for a given calendar second: the pick is a function of the second.
+void start_mode_for_second(int32_t second);
 // The step under the random pick: start catalogue row `row` on the attached
 // drawing surface, as a saver whose pick fell on that row would. The generator
 // must already hold the state the pick left.

@@ -20,6 +20,9 @@ public:
     {
         stop_mode();
         release_drawing_surface();
+        // What a window's end does for the pen and brush still selected.
+        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(BLACK_PEN)));
+        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(WHITE_BRUSH)));
         reset_mode_driver();
     }
     CanvasRun(const CanvasRun&) = delete;

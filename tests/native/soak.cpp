@@ -1,0 +1,91 @@
+// Soak: every catalogue row that has a mode runs many ticks at sizes from 1x1
+// to 3840x2160, meant for the sanitizer build. Live GDI objects must stay
+// bounded while a mode runs and return to where they were after it ends.
+//   soak [--long] [--mode NAME]
+// Prints one line per row and size; exits non-zero on any failure (the
+// sanitizers abort the run themselves on a finding).
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "modes/mode.h"
+#include "softgdi/softgdi.h"
+#include "tools/canvas_run.h"
+
+namespace {
+
+struct SoakSize {
+    int width, height;
+    int ticks;  // quick default; --long runs twenty times as many
+    int seeds;
+};
+
+constexpr SoakSize kSizes[] = {
+    {1, 1, 3000, 3},      {2, 2, 3000, 3},     {152, 112, 1500, 2},
+    {640, 480, 400, 2},   {1920, 1080, 120, 1}, {3840, 2160, 40, 1},
+};
+
+// Pen and brush selected, plus the displaced pair not yet deleted.
+constexpr int kObjectsWhileRunning = 4;
+
+bool has_mode(const ModeEntry& row) { return row.init != empty_hook; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int scale = 1;
+    const char* only = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--long") == 0)
+            scale = 20;
+        else if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc)
+            only = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: soak [--long] [--mode NAME]\n");
+            return 2;
+        }
+    }
+
+    int failures = 0, runs = 0;
+    for (int row = 0; row < kModeCount; ++row) {
+        if (!has_mode(mode_catalogue[row]) || (only && std::strcmp(only, mode_catalogue[row].name) != 0))
+            continue;
+        for (const SoakSize& size : kSizes) {
+            const auto start = std::chrono::steady_clock::now();
+            int worst_objects = 0;
+            for (int s = 0; s < size.seeds; ++s) {
+                const int before = softgdi::live_objects();
+                {
+                    CanvasRun run(row, 1000003 + 7919 * s + row, size.width, size.height);
+                    for (int t = 0; t < size.ticks * scale; ++t) {
+                        run.tick();
+                        const int live = softgdi::live_objects() - before;
+                        if (live > worst_objects)
+                            worst_objects = live;
+                    }
+                }
+                const int left = softgdi::live_objects() - before;
+                if (left != 0) {
+                    std::printf("FAIL %s %dx%d: %d GDI objects left after the mode ended\n",
+                                mode_catalogue[row].name, size.width, size.height, left);
+                    ++failures;
+                }
+                ++runs;
+            }
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const bool bounded = worst_objects <= kObjectsWhileRunning;
+            if (!bounded)
+                ++failures;
+            std::printf("%s %-10s %4dx%-4d %6d ticks x %d  objects <= %d  %.2f s\n", bounded ? "ok  " : "FAIL",
+                        mode_catalogue[row].name, size.width, size.height, size.ticks * scale, size.seeds,
+                        worst_objects, seconds);
+            std::fflush(stdout);
+        }
+    }
+    std::printf("soak: %d runs, %d failures\n", runs, failures);
+    return failures ? 1 : 0;
+}
