@@ -121,10 +121,12 @@ TEST(Blot, NewBlotAfterCyclesFramesAndOneHuePerFrame)
         EXPECT_EQ(frames[t].cleared, restart) << "tick " << t;
         // One ramp colour per frame, then white for the new blot's start.
         ASSERT_EQ(frames[t].pens.size(), restart ? 2u : 1u) << "tick " << t;
-        if (restart)
+        if (restart) {
             EXPECT_EQ(frames[t].pens[1], RGB(255, 255, 255));
-        if (t > 0 && t != 31 && t != 62)
+        }
+        if (t > 0 && t != 31 && t != 62) {
             EXPECT_NE(frames[t].pens[0], frames[t - 1].pens[0]) << "tick " << t;
+        }
     }
 }
 
