@@ -49,7 +49,7 @@ ModeEntry mode_catalogue[kModeCount] = {
      "Shows orbiting planets", 0, nullptr},
     {"helix", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 25000, 1, 100, 1, 1.0f, "",
      "Shows string art", 0, nullptr},
-    {"hop", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 1000, 2500, 1, 1.0f, "",
+    {"hop", init_hop, draw_hop, release_hop, clear_window_hook, init_hop, nullptr, &kNoOptions, 10000, 1000, 2500, 1, 1.0f, "",
      "Shows real plane iterated fractals", 0, nullptr},
     {"lightning", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 1, 1, 1, 0.6f, "",
      "Shows Veck's fractal lightning bolts", 0, nullptr},

@@ -1,0 +1,329 @@
+// Hop: the draws of a start, the first iterate of every map (the branch each
+// takes at x = 0), the jong shift, the frame's colour and point count, the
+// restart after cycles + 1 frames, and tiny windows.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "modes/modes.h"
+#include "modes/velm.h"
+#include "tools/canvas_run.h"
+#include "xdraw/color.h"
+#include "xdraw/utils.h"
+
+namespace {
+
+const int kHopRow = find_mode("hop");
+constexpr int kPoints = 1000;          // the catalogue's batchcount
+constexpr int kCallsPerFrame = 6 + kPoints;  // one foreground change (six GDI calls), then the points
+constexpr double kPi = 3.141592653589793;
+constexpr double kOneThirtieth = 0.03333333333333333;
+constexpr double kOneSeventieth = 0.014285714285714285;
+
+enum { kSqrt, kEjk1, kEjk2, kEjk4, kEjk5, kRr, kJong, kSine, kEjk3, kEjk6 };
+
+// What a start at calendar second `seed` draws, in drawing order: the driver's
+// pick, then the map, the range, the map's parameters, the colour slot and the shift.
+struct HopStart {
+    int map;
+    double a, b, c, d;
+    int colour;
+    int inc;  // before the first frame adds one
+};
+
+HopStart replay_start(int seed, int width, int height)
+{
+    seed_random(seed);
+    next_random();  // the driver's pick of a row
+    HopStart s{};
+    auto u = [] { return random_fraction(); };
+    auto sgn = [] { return 2.0 * random_fraction() - 1.0; };
+    auto odd = [] { return (next_random() & 1) != 0; };
+    s.map = next_random() % 10;
+    const double cx = width / 2, cy = height / 2;
+    const double range = std::sqrt(cy * cy + cx * cx) / (1.0 + u());
+    switch (s.map) {
+    case kSqrt: s.a = sgn() * range * 0.05; s.b = sgn() * range * 0.05; s.c = odd() ? sgn() * range * 0.05 : 0.0; break;
+    case kEjk1: s.a = sgn() * range * kOneThirtieth; s.c = sgn() * range * 0.025; s.b = u() * 0.4; break;
+    case kEjk2:
+        s.a = sgn() * range * kOneThirtieth;
+        s.b = std::pow(10.0, 6.0 + 24.0 * u());
+        if (odd()) s.b = -s.b;
+        s.c = std::pow(10.0, 9.0 * u());
+        if (odd()) s.c = -s.c;
+        break;
+    case kEjk4: s.a = sgn() * range * 0.5; s.c = sgn() * range * 0.005; s.b = 1 + 9 * u(); break;
+    case kEjk5: s.a = sgn() * range * 0.5; s.c = sgn() * range * 0.005; s.b = 0.1 + 0.3 * u(); break;
+    case kRr:
+        s.a = sgn() * range * 0.025;
+        s.b = sgn() * range * 0.005;
+        s.c = sgn() * range * 0.05;
+        s.d = u() * 0.9;
+        break;
+    case kJong: s.a = sgn() * kPi; s.b = sgn() * kPi; s.c = sgn() * kPi; s.d = sgn() * kPi; break;
+    case kSine: s.a = kPi + 0.7 * sgn(); break;
+    case kEjk3:
+        s.a = sgn() * range * kOneThirtieth;
+        s.c = sgn() * range * kOneSeventieth;
+        s.b = 0.5 + 0.35 * u();
+        break;
+    case kEjk6: s.a = sgn() * range * kOneThirtieth; s.b = u() + 0.5; break;
+    }
+    s.colour = next_random() % 64;
+    s.inc = static_cast<int>(u() * 200) - 100;
+    return s;
+}
+
+// The first seed from 1 on whose start picks `map` and satisfies `also`.
+int seed_for(int map, int width, int height, const std::function<bool(const HopStart&)>& also = nullptr)
+{
+    for (int seed = 1; seed < 10000000; ++seed) {
+        const HopStart s = replay_start(seed, width, height);
+        if (s.map == map && (!also || also(s)))
+            return seed;
+    }
+    ADD_FAILURE() << "no seed picks map " << map;
+    return 1;
+}
+
+unsigned long slot_colour(int slot)
+{
+    return RGB(colour_table.red_table[slot], colour_table.green_table[slot], colour_table.blue_table[slot]);
+}
+
+std::string pixel_line(long x, long y, unsigned long colour)
+{
+    return "SetPixelV " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(colour);
+}
+
+std::vector<std::string> lines_starting(const std::vector<std::string>& log, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : log)
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(line);
+    return found;
+}
+
+class Hop : public ::testing::Test {
+protected:
+    void SetUp() override { xdraw::set_call_log(&log); }
+    void TearDown() override { xdraw::set_call_log(nullptr); }
+    std::vector<std::string> log;
+};
+
+// The first iterate starts from (0, 0), so x = 0 and t = inc: each map's
+// x' at the boundary of its sign test, and y' = a.
+struct FirstPointCase {
+    const char* name;
+    int map;
+    std::function<bool(const HopStart&)> also;
+    std::function<double(const HopStart&, double t)> first_x;
+};
+
+TEST_F(Hop, FirstIterateOfEveryMapTakesTheBranchForXZero)
+{
+    const FirstPointCase cases[] = {
+        {"sqrt, c drawn", kSqrt, [](const HopStart& s) { return s.c != 0; },
+         [](const HopStart& s, double t) { return -std::sqrt(std::fabs(s.b * t - s.c)); }},  // minus branch
+        {"sqrt, c zero", kSqrt, [](const HopStart& s) { return s.c == 0; },
+         [](const HopStart& s, double t) { return -std::sqrt(std::fabs(s.b * t)); }},
+        {"ejk1", kEjk1, nullptr, [](const HopStart& s, double t) { return s.b * t - s.c; }},  // plus branch
+        {"ejk2", kEjk2, nullptr, [](const HopStart& s, double t) { return std::log(std::fabs(s.b * t - s.c)); }},
+        {"ejk3", kEjk3, nullptr, [](const HopStart& s, double t) { return std::sin(s.b * t) + s.c; }},
+        {"ejk4", kEjk4, nullptr, [](const HopStart& s, double t) { return std::sqrt(std::fabs(s.b * t - s.c)); }},
+        {"ejk5", kEjk5, nullptr, [](const HopStart& s, double t) { return s.b * t - s.c; }},
+        {"ejk6", kEjk6, nullptr,
+         [](const HopStart& s, double t) { return -std::asin(s.b * t - std::trunc(s.b * t)); }},
+        {"rr", kRr, nullptr,
+         [](const HopStart& s, double t) { return -std::pow(std::fabs(s.b * t - s.c), s.d); }},  // minus branch
+        {"sine", kSine, nullptr, [](const HopStart&, double t) { return -std::sin(t); }},
+    };
+    for (const FirstPointCase& c : cases) {
+        const int seed = seed_for(c.map, 640, 480, c.also);
+        const HopStart s = replay_start(seed, 640, 480);
+        log.clear();
+        CanvasRun run(kHopRow, seed, 640, 480);
+        log.clear();
+        run.tick();
+        const double x1 = c.first_x(s, s.inc + 1);
+        const double y1 = s.a;
+        const std::vector<std::string> points = lines_starting(log, "SetPixelV");
+        ASSERT_EQ(points.size(), static_cast<size_t>(kPoints)) << c.name;
+        EXPECT_EQ(points[0], pixel_line(320 + static_cast<long>(x1 + y1), 240 - static_cast<long>(x1 - y1),
+                                        slot_colour(s.colour)))
+            << c.name << " seed " << seed;
+    }
+}
+
+TEST_F(Hop, JongShiftIsFourIncOverCentreXInIntegerSteps)
+{
+    // From (0, 0): x' = -cos(b k) and y' = -1, so the pixel is
+    // (cx + 0.25 cx (x' - 1), cy - 0.25 cy (x' + 1)), truncated.
+    struct Case {
+        const char* name;
+        int width, height;
+        std::function<bool(const HopStart&)> also;
+        int k;  // expected shift, from inc after the frame's increment
+    } cases[] = {
+        {"800x600, inc below 100: k 0", 800, 600, [](const HopStart& s) { return s.inc + 1 < 100; }, 0},
+        {"800x600, inc reaches 100: k 1", 800, 600, [](const HopStart& s) { return s.inc + 1 == 100; }, 1},
+        {"200x200, inc -30: k -1, truncated toward zero", 200, 200,
+         [](const HopStart& s) { return s.inc + 1 == -30; }, -1},
+        {"200x200, inc -99: k -3", 200, 200, [](const HopStart& s) { return s.inc + 1 == -99; }, -3},
+        {"1x1, no centre: k 0", 1, 1, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        const int seed = seed_for(kJong, c.width, c.height, c.also);
+        const HopStart s = replay_start(seed, c.width, c.height);
+        CanvasRun run(kHopRow, seed, c.width, c.height);
+        log.clear();
+        run.tick();
+        const int cx = c.width / 2, cy = c.height / 2;
+        const double x1 = -std::cos(s.b * c.k), y1 = -1.0;
+        const std::vector<std::string> points = lines_starting(log, "SetPixelV");
+        ASSERT_FALSE(points.empty()) << c.name;
+        EXPECT_EQ(points[0], pixel_line(cx + static_cast<long>(0.25 * cx * (x1 + y1)),
+                                        cy - static_cast<long>(0.25 * cy * (x1 - y1)), slot_colour(s.colour)))
+            << c.name << " seed " << seed;
+    }
+    // With k 0 the first jong point does not depend on the parameters at all.
+    const int seed = seed_for(kJong, 800, 600, [](const HopStart& s) { return s.inc + 1 < 100; });
+    CanvasRun run(kHopRow, seed, 800, 600);
+    log.clear();
+    run.tick();
+    EXPECT_EQ(lines_starting(log, "SetPixelV")[0].rfind("SetPixelV 200 300 ", 0), 0u);
+}
+
+TEST_F(Hop, EveryPointOfAFrameUsesTheSameShiftAndTheOldPoint)
+{
+    // The sine map over two frames: x' = y - sin(x + inc), y' = a - x, with inc
+    // one larger in the second frame.
+    const int seed = seed_for(kSine, 640, 480);
+    const HopStart s = replay_start(seed, 640, 480);
+    CanvasRun run(kHopRow, seed, 640, 480);
+    log.clear();
+    run.ticks(2);
+    const std::vector<std::string> points = lines_starting(log, "SetPixelV");
+    ASSERT_EQ(points.size(), static_cast<size_t>(2 * kPoints));
+    double x = 0, y = 0;
+    for (int i = 0; i < 2 * kPoints; ++i) {
+        const int inc = s.inc + 1 + i / kPoints;
+        const double new_x = y - std::sin(x + inc), new_y = s.a - x;
+        x = new_x;
+        y = new_y;
+        const unsigned long colour = slot_colour((s.colour + i / kPoints) % 64);
+        ASSERT_EQ(points[i], pixel_line(320 + static_cast<long>(x + y), 240 - static_cast<long>(x - y), colour))
+            << "point " << i;
+    }
+}
+
+TEST_F(Hop, InitClearsInWhiteAndEachFrameTakesTheNextRampSlot)
+{
+    const int seed = seed_for(kEjk1, 640, 480, [](const HopStart& s) { return s.colour > 40; });
+    const HopStart s = replay_start(seed, 640, 480);
+    CanvasRun run(kHopRow, seed, 640, 480);
+    // The start: clear, then white - which no frame uses.
+    const std::vector<std::string> start = log;
+    ASSERT_GE(start.size(), 2u);
+    EXPECT_EQ(lines_starting(start, "FillRect"), std::vector<std::string>{"FillRect 0 0 640 480"});
+    EXPECT_EQ(lines_starting(start, "CreatePen").back(), "CreatePen 0 0 " + std::to_string(RGB(255, 255, 255)));
+
+    std::vector<std::string> expected, got;
+    for (int frame = 0; frame < 70; ++frame) {
+        log.clear();
+        run.tick();
+        const std::vector<std::string> pens = lines_starting(log, "CreatePen");
+        ASSERT_EQ(pens.size(), 1u) << "one foreground change per frame";
+        got.push_back(pens[0]);
+        expected.push_back("CreatePen 0 0 " + std::to_string(slot_colour((s.colour + frame) % 64)));  // wraps 63 -> 0
+    }
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(Hop, APictureLastsCyclesPlusOneFramesThenRestartsCleared)
+{
+    const int seed = seed_for(kJong, 640, 480);
+    CanvasRun run(kHopRow, seed, 640, 480);
+    xdraw::set_call_log(nullptr);  // 2.5 million points: count calls instead
+    for (int frame = 1; frame <= 2500; ++frame) {
+        const uint64_t before = xdraw::gdi_calls;
+        run.tick();
+        ASSERT_EQ(xdraw::gdi_calls - before, static_cast<uint64_t>(kCallsPerFrame)) << "frame " << frame;
+    }
+    xdraw::set_call_log(&log);
+    log.clear();
+    run.tick();  // frame 2501: its points, then the new picture's clear and white
+    const std::vector<std::string> points = lines_starting(log, "SetPixelV");
+    EXPECT_EQ(points.size(), static_cast<size_t>(kPoints));
+    ASSERT_GE(log.size(), 9u);
+    const std::vector<std::string> tail(log.end() - 9, log.end());
+    EXPECT_EQ(tail[0].rfind("SetPixelV", 0), 0u);
+    EXPECT_EQ(tail[1], "GetStockObject 4");
+    EXPECT_EQ(tail[2], "FillRect 0 0 640 480");
+    EXPECT_EQ(tail[5], "CreatePen 0 0 " + std::to_string(RGB(255, 255, 255)));
+
+    log.clear();
+    run.tick();  // the new picture starts from (0, 0) again in its own random colour
+    EXPECT_EQ(lines_starting(log, "SetPixelV").size(), static_cast<size_t>(kPoints));
+    EXPECT_TRUE(lines_starting(log, "FillRect").empty());
+}
+
+TEST_F(Hop, RefreshClearsAndTheOrbitGoesOn)
+{
+    const ModeEntry& row = mode_catalogue[kHopRow];
+    EXPECT_EQ(row.refresh, clear_window_hook);
+    EXPECT_EQ(row.change, row.init);
+
+    const int seed = seed_for(kSine, 640, 480);
+    std::vector<std::string> without_refresh;
+    {
+        CanvasRun plain(kHopRow, seed, 640, 480);
+        plain.ticks(2);
+        without_refresh = lines_starting(log, "SetPixelV");
+    }
+    log.clear();
+
+    CanvasRun refreshed(kHopRow, seed, 640, 480);
+    refreshed.tick();
+    row.refresh(get_mode_info(0, drawing_surface.window, false));
+    refreshed.tick();
+    EXPECT_EQ(lines_starting(log, "FillRect").size(), 2u);  // the start's and the refresh's
+    EXPECT_EQ(lines_starting(log, "SetPixelV"), without_refresh);
+}
+
+TEST_F(Hop, DrawAfterReleaseDoesNothing)
+{
+    CanvasRun run(kHopRow, 12345, 640, 480);
+    run.tick();
+    release_hop(get_mode_info(0, drawing_surface.window, false));
+    log.clear();
+    run.ticks(3);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Hop, EveryMapKeepsPlottingInTinyWindows)
+{
+    // Zero and one pixel half-sizes: a zero range, jong without a centre, points off the window.
+    for (int map = 0; map < 10; ++map) {
+        for (int side : {1, 2, 3}) {
+            const int seed = seed_for(map, side, side);
+            CanvasRun run(kHopRow, seed, side, side);
+            xdraw::set_call_log(nullptr);
+            for (int frame = 0; frame < 50; ++frame) {
+                const uint64_t before = xdraw::gdi_calls;
+                run.tick();
+                ASSERT_EQ(xdraw::gdi_calls - before, static_cast<uint64_t>(kCallsPerFrame))
+                    << "map " << map << " side " << side;
+            }
+            xdraw::set_call_log(&log);
+        }
+    }
+}
+
+} // namespace
