@@ -25,7 +25,7 @@ ModeEntry mode_catalogue[kModeCount] = {
      "Shows Rorschach's ink blot test", 0, nullptr},
     {"braid", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 1000, 15, 100, 1, 1.0f, "",
      "Shows random braids and knots", 0, nullptr},
-    {"clock", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 100000, -16, 200, -200, 1.0f, "",
+    {"clock", init_clock, draw_clock, release_clock, refresh_clock, init_clock, nullptr, &kNoOptions, 100000, -16, 200, -200, 1.0f, "",
      "Shows Marl's clock", 0, nullptr},
     {"coral", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 60000, -3, 1, 35, 0.8f, "",
      "Shows a coral reef", 0, nullptr},

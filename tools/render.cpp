@@ -1,7 +1,11 @@
 // Renders a catalogue row on a native canvas to PNG:
-//   render --mode NAME --size WxH --ticks N --seed S --out FILE.png [--every K]
+//   render --mode NAME --size WxH --ticks N --seed S --out FILE.png [--every K] [--clock T]
 // With --every K the canvas after every K-th tick is also written, as
 // FILE-0010.png and so on, numbered by tick.
+// With --clock T the clock mode reads a clock of the render's own instead of
+// the real one: T seconds since 1970 at init, advanced by the row's period at
+// every tick, so tick k sees T + k x period ms / 1000 (milliseconds
+// accumulated, whole seconds read). The local time zone still applies (TZ).
 
 #include <png.h>
 
@@ -9,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
+#include "modes/clock.h"
 #include "tools/canvas_run.h"
 
 namespace {
@@ -57,6 +63,10 @@ void write_png_file(const std::string& path, const softgdi::Canvas& canvas)
         fail("cannot write " + path);
 }
 
+// The render's clock: milliseconds since 1970, advanced by the tick loop.
+long long render_clock_ms = 0;
+std::time_t render_clock() { return static_cast<std::time_t>(render_clock_ms / 1000); }
+
 bool parse_int(const char* text, long min, long max, long* value)
 {
     char* end = nullptr;
@@ -76,6 +86,7 @@ int main(int argc, char** argv)
     const char* size = nullptr;
     const char* out = nullptr;
     long ticks = -1, seed = -1, every = 0;
+    long clock_start = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (i + 1 >= argc)
@@ -96,12 +107,15 @@ int main(int argc, char** argv)
         } else if (flag == "--every") {
             if (!parse_int(value, 1, 100000000, &every))
                 fail("bad --every " + std::string(value));
+        } else if (flag == "--clock") {
+            if (!parse_int(value, 0, 2147483647, &clock_start))
+                fail("bad --clock " + std::string(value) + " (seconds since 1970)");
         } else {
             fail("unknown option " + flag);
         }
     }
     if (!mode || !size || !out || ticks < 0 || seed < 0)
-        fail("usage: render --mode NAME --size WxH --ticks N --seed S --out FILE.png [--every K]");
+        fail("usage: render --mode NAME --size WxH --ticks N --seed S --out FILE.png [--every K] [--clock T]");
 
     const int row = find_mode(mode);
     if (row < 0)
@@ -122,8 +136,15 @@ int main(int argc, char** argv)
     if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0)
         stem.resize(stem.size() - 4);
 
+    const long long period_ms = mode_catalogue[row].delay / 1000;
+    if (clock_start >= 0) {
+        render_clock_ms = clock_start * 1000LL;
+        set_clock_time_source(render_clock);
+    }
+
     CanvasRun run(row, static_cast<int>(seed), width, height);
     for (long t = 1; t <= ticks; ++t) {
+        render_clock_ms += period_ms;
         run.tick();
         if (every && t % every == 0) {
             char suffix[32];
