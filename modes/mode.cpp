@@ -31,7 +31,7 @@ ModeEntry mode_catalogue[kModeCount] = {
      "Shows a coral reef", 0, nullptr},
     {"daisy", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 100000, 300, 350, 1, 1.0f, "",
      "Shows a meadow of daisies", 0, nullptr},
-    {"deco", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 1000000, -30, 2, -10, 0.8f, "",
+    {"deco", init_deco, draw_deco, release_deco, init_deco, init_deco, nullptr, &kNoOptions, 1000000, -30, 2, -10, 0.8f, "",
      "Shows art as ugly as sin", 0, nullptr},
     {"drift", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 30, 1, 1, 1.0f, "",
      "Shows cosmic drifting flame fractals", 0, nullptr},
