@@ -75,7 +75,7 @@ ModeEntry mode_catalogue[kModeCount] = {
      "Shows colorful moving splines", 0, nullptr},
     {"triangle", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 1, 1, 1, 1.0f, "",
      "Shows a triangle mountain range", 0, nullptr},
-    {"turtle", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 1000000, 1, 20, 1, 1.0f, "",
+    {"turtle", init_turtle, draw_turtle, release_turtle, init_turtle, init_turtle, nullptr, &kNoOptions, 1000000, 1, 20, 1, 1.0f, "",
      "Shows turtle fractals", 0, nullptr},
     {"vines", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 200000, 0, 1, 1, 1.0f, "",
      "Shows fractals", 0, nullptr},
