@@ -53,7 +53,7 @@ ModeEntry mode_catalogue[kModeCount] = {
      "Shows real plane iterated fractals", 0, nullptr},
     {"lightning", init_lightning, draw_lightning, release_lightning, empty_hook, init_lightning, nullptr, &kNoOptions, 10000, 1, 1, 1, 0.6f, "",
      "Shows Veck's fractal lightning bolts", 0, nullptr},
-    {"lisa", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 25000, 1, 256, -1, 1.0f, "",
+    {"lisa", init_lisa, draw_lisa, release_lisa, refresh_lisa, change_lisa, nullptr, &kNoOptions, 25000, 1, 256, -1, 1.0f, "",
      "Shows animated lisajous loops", 0, nullptr},
     {"lissie", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 1, 2000, -200, 0.6f, "",
      "Shows lissajous worms", 0, nullptr},
