@@ -238,6 +238,7 @@ TEST(Clock, FaceSizesByRowSizeAndWindow)
         {640, 480, 0, 480, 480, false},  {20, 30, 0, 20, 20, false},    {5, 5, 0, 16, 16, false},
         {640, 480, 50, 50, 50, false},   {40, 30, 50, 30, 30, false},   {640, 480, -10, 16, 16, false},
         {640, 480, 10, 16, 16, false},   {640, 480, -16, 16, 16, false}, {640, 480, 16, 16, 16, false},
+        {640, 480, -17, 16, 17, true},
     };
     for (const Case& c : cases) {
         // cycles 1: every tick lays the clocks out anew.
@@ -341,6 +342,39 @@ TEST(Clock, PartsOfA200PixelClock)
         box(f.x - 1, f.y - 1, 2), box(f.x - 1, f.y - 80 - 1, 2),
     };
     EXPECT_EQ(std::vector<std::vector<long long>>(boxes.begin() + 7, boxes.end()), expected);
+}
+
+TEST(Clock, RandomDrawsOfALayout)
+{
+    // One clock of size 200 in 640x480 (radius 9 + 100 + 1): each layout draws the face,
+    // dot, hour, minute and second colours, then x, then y. Init lays out once, undrawn.
+    const int seed = 31337;
+    ClockWindow w(640, 480, 1, 200, 200, seed);
+    const std::vector<std::string> first = w.tick();
+
+    seed_random(seed);
+    for (int i = 0; i < 7; ++i)
+        next_random();
+    std::vector<long long> colours;
+    for (int i = 0; i < 5; ++i) {
+        const int slot = next_random() % 64;
+        colours.push_back(RGB(colour_table.red_table[slot], colour_table.green_table[slot],
+                              colour_table.blue_table[slot]));
+    }
+    const int x = static_cast<int>(next_random() * (1.0 / 2147483648.0) * (640 - 110 - 110 + 1) + 110);
+    const int y = static_cast<int>(next_random() * (1.0 / 2147483648.0) * (480 - 110 - 110 + 1) + 110);
+
+    std::vector<long long> drawn_colours;
+    for (const std::string& line : first) {
+        const Call c = parse(line);
+        if (c.name == "CreatePen" && c.args[2] != 0)
+            drawn_colours.push_back(c.args[2]);
+    }
+    EXPECT_EQ(drawn_colours, colours);
+    const std::vector<Face> shown = faces_on(first);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].x, x);
+    EXPECT_EQ(shown[0].y, y);
 }
 
 TEST(Clock, DiscsOrPointsByClockSize)
