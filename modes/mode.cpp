@@ -23,7 +23,7 @@ void empty_hook(ModeInfo*) {}
 ModeEntry mode_catalogue[kModeCount] = {
     {"blot", init_blot, draw_blot, release_blot, clear_window_hook, init_blot, nullptr, &kNoOptions, 200000, 6, 30, 1, 0.4f, "",
      "Shows Rorschach's ink blot test", 0, nullptr},
-    {"braid", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 1000, 15, 100, 1, 1.0f, "",
+    {"braid", init_braid, draw_braid, release_braid, empty_hook, init_braid, nullptr, &kNoOptions, 1000, 15, 100, 1, 1.0f, "",
      "Shows random braids and knots", 0, nullptr},
     {"clock", init_clock, draw_clock, release_clock, refresh_clock, init_clock, nullptr, &kNoOptions, 100000, -16, 200, -200, 1.0f, "",
      "Shows Marl's clock", 0, nullptr},

@@ -1,0 +1,486 @@
+// Braid: the strand count and the word read back from the drawn geometry, the
+// over- and under-crossings, the component colours and their flow, the ring's
+// bounds, the restart after `cycles` + 1 ticks and the small-batchcount rule.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "modes/mode.h"
+#include "modes/modes.h"
+#include "modes/velm.h"
+#include "tools/canvas_run.h"
+#include "xdraw/color.h"
+#include "xdraw/utils.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kAngleStep = 0.012566370889544487;  // one segment's arc
+
+struct Line {
+    int x1, y1, x2, y2;
+    COLORREF pen;
+};
+
+struct Tick {
+    std::vector<Line> lines;
+    int pens = 0;              // foreground changes
+    int clears = 0;            // XClearWindow calls
+    size_t lines_before_clear = 0;
+};
+
+Tick parse(const std::vector<std::string>& log)
+{
+    Tick tick;
+    COLORREF pen = 0;
+    int x = 0, y = 0;
+    for (const std::string& entry : log) {
+        int a, b, c;
+        if (std::sscanf(entry.c_str(), "CreatePen %d %d %d", &a, &b, &c) == 3) {
+            pen = static_cast<COLORREF>(c);
+            ++tick.pens;
+        } else if (std::sscanf(entry.c_str(), "MoveToEx %d %d", &a, &b) == 2) {
+            x = a;
+            y = b;
+        } else if (std::sscanf(entry.c_str(), "LineTo %d %d", &a, &b) == 2) {
+            tick.lines.push_back({x, y, a, b, pen});
+        } else if (entry.rfind("FillRect", 0) == 0) {
+            if (tick.clears++ == 0)
+                tick.lines_before_clear = tick.lines.size();
+        }
+    }
+    return tick;
+}
+
+// The ramp slot of a pen colour, -1 for a colour outside the ramp.
+int ramp_slot(COLORREF colour)
+{
+    for (int i = 0; i < colour_table.ramp_count; ++i)
+        if (RGB(colour_table.red_table[i], colour_table.green_table[i], colour_table.blue_table[i]) == colour)
+            return i;
+    return -1;
+}
+
+// The braid row started as a saver would start it; restart() makes a new braid
+// with another window size or batchcount (drawing beyond the canvas only shows
+// in the call log), with the generator seeded first.
+class BraidRun {
+public:
+    BraidRun(int seed, int width, int height) : run_(find_mode("braid"), seed, width, height)
+    {
+        mi_ = *get_mode_info(0, drawing_surface.window, false);
+        xdraw::set_call_log(&log_);
+    }
+    ~BraidRun() { xdraw::set_call_log(nullptr); }
+
+    void restart(int seed, int width, int height, int batchcount)
+    {
+        mi_.width = width;
+        mi_.height = height;
+        mi_.batchcount = batchcount;
+        seed_random(seed);
+        init_braid(&mi_);
+        edited_ = true;
+    }
+    Tick tick()
+    {
+        log_.clear();
+        if (edited_)
+            draw_braid(&mi_);
+        else
+            run_.tick();
+        return parse(log_);
+    }
+    const ModeInfo& mode_info() const { return mi_; }
+
+private:
+    CanvasRun run_;
+    ModeInfo mi_;
+    bool edited_ = false;
+    std::vector<std::string> log_;
+};
+
+double radius_of(const BraidRun& run, int x, int y)
+{
+    return std::hypot(x - run.mode_info().width / 2, y - run.mode_info().height / 2);
+}
+
+// The strand count: the segments of the first step of the first letter lie on
+// one ray, one per strand position, innermost first.
+int strand_count(const BraidRun& run, const Tick& tick)
+{
+    size_t n = 1;
+    while (n < tick.lines.size() &&
+           radius_of(run, tick.lines[n].x1, tick.lines[n].y1) > radius_of(run, tick.lines[n - 1].x1, tick.lines[n - 1].y1))
+        ++n;
+    return static_cast<int>(n);
+}
+
+// A braid read back from one tick in a window of side 2 m with m large enough
+// for exact angles: strand count, word and per-letter crossing geometry.
+struct DecodedBraid {
+    int strands = 0;
+    std::vector<int> word;
+    bool gaps_ok = true;  // every crossing drawn with both strands outside its gap, one inside
+};
+
+DecodedBraid decode(const BraidRun& run, const Tick& tick)
+{
+    DecodedBraid d;
+    const double cx = run.mode_info().width / 2, cy = run.mode_info().height / 2;
+    const double m = std::min(cx, cy);
+    d.strands = strand_count(run, tick);
+    const double min_r = 0.3 * m;
+    const double r_diff = 0.6 * m / d.strands;
+
+    // Letter 0 starts at angle theta = 2 pi / word length.
+    const double theta0 = std::atan2(tick.lines[0].y1 - cy, tick.lines[0].x1 - cx);
+    const int length = static_cast<int>(std::lround(kTwoPi / theta0));
+    const double theta = kTwoPi / length;
+
+    struct Sample {
+        double f, r;  // fraction of the letter's arc, start radius
+    };
+    std::vector<std::vector<Sample>> letters(length);
+    for (const Line& line : tick.lines) {
+        double a = std::atan2(line.y1 - cy, line.x1 - cx);
+        if (a < 0)
+            a += kTwoPi;
+        const double u = a / theta;
+        int letter = static_cast<int>(std::floor(u + 0.004)) - 1;
+        if (letter < 0)
+            letter += length;
+        double f = u - (letter + 1);
+        if (f < -0.5)
+            f += length;
+        // Steps are t_inc = theta x length / 500 apart: snap to the step.
+        f = std::lround(f * 500 / length) * length / 500.0;
+        letters[letter].push_back({f, std::hypot(line.x1 - cx, line.y1 - cy)});
+    }
+    for (const std::vector<Sample>& samples : letters) {
+        // Mid-crossing segments lie between two strand levels.
+        int g = 0;
+        for (const Sample& s : samples)
+            if (s.f > 0.3005 && s.f < 0.7005)
+                for (int k = 0; k + 1 < d.strands; ++k)
+                    if (s.r > min_r + r_diff * (k + 0.2) && s.r < min_r + r_diff * (k + 0.8))
+                        g = k + 1;
+        const double middle = min_r + r_diff * (g - 0.5);
+        // Just past the middle of the crossing only the upper strand is drawn:
+        // above the middle radius the outward one (a positive letter). Before
+        // the gap both strands are drawn, one on each side of the middle.
+        int above = 0, below = 0, before_gap_above = 0, before_gap_below = 0;
+        for (const Sample& s : samples) {
+            const bool crossing = std::fabs(s.r - middle) < r_diff * 0.45;
+            if (!crossing)
+                continue;
+            if (s.f > 0.5105 && s.f < 0.6355)
+                (s.r > middle ? above : below) += 1;
+            if (s.f > 0.2205 && s.f < 0.3405)
+                (s.r > middle ? before_gap_above : before_gap_below) += 1;
+        }
+        if ((above > 0) == (below > 0) || before_gap_above == 0 || before_gap_above != before_gap_below)
+            d.gaps_ok = false;
+        d.word.push_back(above > 0 ? g : -g);
+    }
+    return d;
+}
+
+bool uses_every_generator(const std::vector<int>& word, int strands, size_t length)
+{
+    std::set<int> seen;
+    for (size_t k = 0; k < length; ++k)
+        seen.insert(std::abs(word[k]));
+    for (int g = 1; g < strands; ++g)
+        if (!seen.count(g))
+            return false;
+    return true;
+}
+
+TEST(Braid, CatalogueRow)
+{
+    const ModeEntry& row = mode_catalogue[find_mode("braid")];
+    EXPECT_EQ(row.init, init_braid);
+    EXPECT_EQ(row.draw, draw_braid);
+    EXPECT_EQ(row.release, release_braid);
+    EXPECT_EQ(row.refresh, empty_hook);
+    EXPECT_EQ(row.change, init_braid);
+    CanvasRun run(find_mode("braid"), 5, 64, 48);
+    EXPECT_EQ(run.tick(), 1);  // 1000 microseconds
+}
+
+TEST(Braid, StrandCountBounds)
+{
+    struct Case {
+        int side, batchcount, fewest, most;
+    } cases[] = {
+        {4000, 15, 3, 15},  // the catalogue value in a large window
+        {4000, 99, 3, 15},  // never more than 15 strands
+        {4000, 5, 3, 5},
+        {4000, 2, 3, 3},    // below 3: always 3
+        {112, 15, 3, 6},     // m = 56: the ring's width allows 6
+    };
+    for (const Case& c : cases) {
+        BraidRun run(1, 64, 48);
+        std::set<int> seen;
+        for (int seed = 1; seed <= 40; ++seed) {
+            run.restart(seed, c.side, c.side, c.batchcount);
+            seen.insert(strand_count(run, run.tick()));
+        }
+        EXPECT_EQ(*seen.begin(), c.fewest) << "side " << c.side << " batchcount " << c.batchcount;
+        EXPECT_EQ(*seen.rbegin(), c.most) << "side " << c.side << " batchcount " << c.batchcount;
+    }
+}
+
+TEST(Braid, FixedSeedsGiveTheirBraids)
+{
+    // Worked out by hand from the generator: three strands (batchcount 2), the
+    // flow's sense, the word (odd second draw: positive letter, outward strand
+    // on top), the start colour; then the first segment, the outward strand of
+    // letter 0 leaving the inner radius 6000 at angle 2 pi / word length.
+    struct Case {
+        int seed;
+        std::vector<int> word;
+        int first_slot;  // start colour - 1.536 + 12 (component 1) + 64 / word length
+        Line first;
+    } cases[] = {
+        {39, {-1, 2, 1, 2, 1, 2, 1, -1}, 16, {24242, 24242, 24190, 24297, 0}},      // start 62, flowing back
+        {123, {1, 2, 1, -2, -1, 2, 1, -2, -2, -2, -2, -2, 1}, 42, {25312, 22788, 25283, 22858, 0}},  // start 27
+    };
+    for (const Case& c : cases) {
+        BraidRun run(1, 64, 48);
+        run.restart(c.seed, 40000, 40000, 2);
+        const Tick tick = run.tick();
+        EXPECT_EQ(decode(run, tick).word, c.word) << c.seed;
+        const Line& l = tick.lines[0];
+        EXPECT_EQ((std::vector<int>{l.x1, l.y1, l.x2, l.y2}),
+                  (std::vector<int>{c.first.x1, c.first.y1, c.first.x2, c.first.y2}))
+            << c.seed;
+        EXPECT_EQ(ramp_slot(l.pen), c.first_slot) << c.seed;
+    }
+}
+
+TEST(Braid, WordRules)
+{
+    // Word lengths dividing 500 put a letter's last step on the next letter's
+    // first angle, which this decoding cannot tell apart; those braids are skipped.
+    int decoded = 0, extended = 0;
+    for (int batchcount : {15, 2}) {
+        BraidRun run(1, 64, 48);
+        for (int seed = 1; seed <= 40; ++seed) {
+            run.restart(seed, 40000, 40000, batchcount);
+            const DecodedBraid d = decode(run, run.tick());
+            const std::vector<int>& w = d.word;
+            const size_t n = w.size();
+            ASSERT_GE(n, 8u) << seed;
+            ASSERT_LE(n, 50u) << seed;
+            if (500 % n == 0)
+                continue;
+            ++decoded;
+            EXPECT_TRUE(d.gaps_ok) << seed;
+            for (int g : w)
+                ASSERT_TRUE(g != 0 && std::abs(g) < d.strands) << seed;
+            // Every generator occurs, or the word is full.
+            EXPECT_TRUE(uses_every_generator(w, d.strands, n)) << seed;
+            // The first seven letters are never redrawn later: none follows its inverse.
+            for (size_t k = 1; k < 7; ++k)
+                EXPECT_NE(w[k], -w[k - 1]) << "seed " << seed << " letter " << k;
+            if (uses_every_generator(w, d.strands, n - 1)) {
+                // Not extended: no inverse pair up to the last letter, and the
+                // last (redrawn without looking at the one before it) is not the
+                // inverse of the first.
+                for (size_t k = 1; k + 1 < n; ++k)
+                    EXPECT_NE(w[k], -w[k - 1]) << "seed " << seed << " letter " << k;
+                EXPECT_NE(w[0], -w[n - 1]) << seed;
+            } else {
+                // The last letter was appended: never the inverse of both neighbours round the ring.
+                ++extended;
+                EXPECT_FALSE(w[n - 1] == -w[n - 2] && w[n - 1] == -w[0]) << seed;
+            }
+        }
+    }
+    EXPECT_GT(decoded, 50);
+    EXPECT_GT(extended, 3);
+}
+
+TEST(Braid, ComponentsGetColourOffsetsOfTwelveSlots)
+{
+    BraidRun run(1, 64, 48);
+    int linked = 0;
+    for (int seed = 1; seed <= 40; ++seed) {
+        run.restart(seed, 40000, 40000, 15);
+        const Tick tick = run.tick();
+        const DecodedBraid d = decode(run, tick);
+        if (500 % d.word.size() == 0)
+            continue;
+        // The word's permutation of start positions; its cycles are the components,
+        // numbered 1, 2, ... from position 0 upward, the even ones negated.
+        std::vector<int> number(d.strands, 0);
+        int next = 0;
+        for (int p0 = 0; p0 < d.strands; ++p0) {
+            if (number[p0])
+                continue;
+            ++next;
+            int p = p0;
+            do {
+                number[p] = next;
+                for (int letter : d.word) {
+                    const int g = std::abs(letter);
+                    p = p == g ? g - 1 : p == g - 1 ? g : p;
+                }
+            } while (p != p0);
+        }
+        linked += next > 1;
+        // The first step of letter 0 holds one segment per start position.
+        const int slot0 = ramp_slot(tick.lines[0].pen);
+        ASSERT_GE(slot0, 0);
+        for (int p = 0; p < d.strands; ++p) {
+            const int label = number[p] % 2 == 0 ? -number[p] : number[p];
+            const int expected = ((slot0 + 12 * (label - 1)) % 64 + 64) % 64;
+            EXPECT_EQ(ramp_slot(tick.lines[p].pen), expected) << "seed " << seed << " position " << p;
+        }
+    }
+    EXPECT_GT(linked, 5);
+}
+
+TEST(Braid, ColoursFlowAboutOneAndAHalfSlotsPerTickInOneSense)
+{
+    std::set<int> senses;
+    for (int seed = 1001; seed <= 6001; seed += 1000) {
+        BraidRun run(seed, 40, 40);
+        int previous = ramp_slot(run.tick().lines[0].pen);
+        int total = 0, forward = 0, backward = 0;
+        for (int t = 0; t < 30; ++t) {
+            const int slot = ramp_slot(run.tick().lines[0].pen);
+            ASSERT_GE(slot, 0);
+            const int step = ((slot - previous) % 64 + 96) % 64 - 32;  // -32..31
+            forward += step > 0;
+            backward += step < 0;
+            total += step;
+            previous = slot;
+        }
+        // 30 x 1.536 slots; a forward flow may lose up to one step where it restarts at 0.
+        EXPECT_TRUE(forward == 0 || backward == 0) << seed;
+        EXPECT_GE(std::abs(total), 44) << seed;
+        EXPECT_LE(std::abs(total), 47) << seed;
+        senses.insert(total > 0 ? 1 : -1);
+    }
+    EXPECT_EQ(senses.size(), 2u);
+}
+
+TEST(Braid, EveryLineLiesInTheRingWithItsOwnPen)
+{
+    struct Size {
+        int width, height;
+    } sizes[] = {{1, 1}, {2, 2}, {3, 3}, {152, 112}, {640, 480}, {1921, 1080}};
+    for (const Size& s : sizes) {
+        BraidRun run(7, s.width, s.height);
+        const double m = std::min(s.width / 2, s.height / 2);
+        for (int t = 0; t < 3; ++t) {
+            const Tick tick = run.tick();
+            EXPECT_EQ(tick.pens, static_cast<int>(tick.lines.size()));
+            for (const Line& line : tick.lines) {
+                for (auto [x, y] : {std::pair{line.x1, line.y1}, std::pair{line.x2, line.y2}}) {
+                    ASSERT_TRUE(x >= 0 && x < std::max(s.width, 1) && y >= 0 && y < std::max(s.height, 1))
+                        << s.width << "x" << s.height << ": " << x << "," << y;
+                    const double r = radius_of(run, x, y);
+                    ASSERT_GE(r, 0.3 * m - 1.5) << s.width << "x" << s.height;
+                    ASSERT_LE(r, 0.9 * m + 1.5) << s.width << "x" << s.height;
+                }
+                ASSERT_GE(ramp_slot(line.pen), 0);
+            }
+        }
+    }
+}
+
+TEST(Braid, AboutFiveHundredSegmentsPerStrandAndTick)
+{
+    BraidRun run(3, 64, 48);
+    for (int seed = 1; seed <= 10; ++seed) {
+        run.restart(seed, 40000, 40000, 15);
+        const Tick tick = run.tick();
+        const int strands = strand_count(run, tick);
+        // 500 steps round the ring, up to one more per letter where the arcs
+        // do not divide evenly; every step draws each strand but the one under
+        // a crossing's middle (2/7 of each letter's arc).
+        EXPECT_LE(static_cast<int>(tick.lines.size()), 550 * strands) << seed;
+        EXPECT_GE(static_cast<int>(tick.lines.size()), 500 * strands - 160) << seed;
+    }
+}
+
+TEST(Braid, NewBraidOnAClearedWindowAfterCyclesPlusOneTicks)
+{
+    BraidRun run(21, 60, 50);
+    for (int t = 1; t <= 100; ++t)
+        ASSERT_EQ(run.tick().clears, 0) << t;
+    const Tick last = run.tick();  // the 101st: drawn, then replaced
+    EXPECT_EQ(last.clears, 1);
+    EXPECT_EQ(last.lines_before_clear, last.lines.size());
+    EXPECT_GT(last.lines.size(), 1300u);  // three strands
+    EXPECT_EQ(run.tick().clears, 0);
+}
+
+TEST(Braid, SmallBatchcountSpendsNoDrawOnTheStrandCount)
+{
+    // In a 60 x 50 window (m = 25) the ring has room for 3 strands only, so
+    // batchcount 3 also gives 3 strands but spends a draw on the choice. With
+    // batchcount 2 and the generator one draw ahead, the braid is the same
+    // wherever the first two draws have the same parity (the flow's sense).
+    int compared = 0;
+    for (int seed = 100; seed < 140; ++seed) {
+        seed_random(seed);
+        const int32_t first = next_random();
+        const int32_t second = next_random();
+        if ((first & 1) != (second & 1))
+            continue;
+        ++compared;
+        BraidRun run(1, 64, 48);
+        run.restart(seed, 60, 50, 3);
+        const Tick spending = run.tick();
+        run.restart(first + 1, 60, 50, 2);  // the state after the first draw
+        const Tick saving = run.tick();
+        run.restart(seed, 60, 50, 2);
+        const Tick unshifted = run.tick();
+        ASSERT_EQ(strand_count(run, spending), 3);
+        ASSERT_EQ(spending.lines.size(), saving.lines.size()) << seed;
+        for (size_t i = 0; i < spending.lines.size(); ++i) {
+            const Line& a = spending.lines[i];
+            const Line& b = saving.lines[i];
+            ASSERT_TRUE(a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.pen == b.pen)
+                << "seed " << seed << " line " << i;
+        }
+        bool differs = unshifted.lines.size() != spending.lines.size();
+        for (size_t i = 0; !differs && i < spending.lines.size(); ++i)
+            differs = unshifted.lines[i].pen != spending.lines[i].pen ||
+                      unshifted.lines[i].x2 != spending.lines[i].x2 || unshifted.lines[i].y2 != spending.lines[i].y2;
+        EXPECT_TRUE(differs) << seed;
+    }
+    EXPECT_GT(compared, 10);
+}
+
+TEST(Braid, DrawsNothingWithoutAStateAndAgainAfterInit)
+{
+    BraidRun run(4, 64, 48);
+    ModeInfo mi = run.mode_info();
+    release_braid(&mi);
+    std::vector<std::string> log;
+    xdraw::set_call_log(&log);
+    draw_braid(&mi);
+    EXPECT_TRUE(log.empty());
+    init_braid(&mi);
+    log.clear();
+    draw_braid(&mi);
+    EXPECT_GT(log.size(), 100u);
+    xdraw::set_call_log(nullptr);
+}
+
+} // namespace
