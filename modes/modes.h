@@ -40,6 +40,8 @@ void init_flame(ModeInfo* mi);
 void draw_flame(ModeInfo* mi);
 void release_flame(ModeInfo* mi);
 void refresh_flame(ModeInfo* mi);
+// Puts flame's module-level alternate flag and spare random half back to program start.
+void flame_reset_shared_state();
 void init_forest(ModeInfo* mi);
 void draw_forest(ModeInfo* mi);
 void release_forest(ModeInfo* mi);

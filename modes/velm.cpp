@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "modes/modes.h"
 #include "xdraw/color.h"
 #include "xdraw/utils.h"
 
@@ -189,4 +190,6 @@ void reset_mode_driver()
     driver_settings = DriverSettings{};
     chosen_index = 0;
     current_mode = nullptr;
+    // Module-level mode state that outlives a release, as at program start.
+    flame_reset_shared_state();
 }
