@@ -1,0 +1,49 @@
+// Images as the reference tool and the Windows comparison exchange them:
+// binary PPM (P6), rows top to bottom, three bytes per pixel, red first.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;  // width * height * 3 bytes
+
+    uint32_t pixel(int x, int y) const
+    {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return p[0] | (p[1] << 8) | (p[2] << 16);
+    }
+};
+
+inline bool write_ppm(const std::string& path, int width, int height, const uint8_t* rgb)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+    const size_t size = static_cast<size_t>(width) * height * 3;
+    const bool written = std::fwrite(rgb, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+inline bool read_ppm(const std::string& path, RgbImage* image)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    int width = 0, height = 0, maximum = 0;
+    bool ok = std::fscanf(file, "P6 %d %d %d", &width, &height, &maximum) == 3 && maximum == 255 && width > 0 &&
+              height > 0 && std::fgetc(file) == '\n';
+    if (ok) {
+        image->width = width;
+        image->height = height;
+        image->rgb.assign(static_cast<size_t>(width) * height * 3, 0);
+        ok = std::fread(image->rgb.data(), 1, image->rgb.size(), file) == image->rgb.size();
+    }
+    std::fclose(file);
+    return ok;
+}
