@@ -67,7 +67,7 @@ ModeEntry mode_catalogue[kModeCount] = {
      "Shows Dorn's Roto-Rooter", 0, nullptr},
     {"sierpinski", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 400000, 2000, 100, 1, 1.0f, "",
      "Shows Sierpinski's triangle", 0, nullptr},
-    {"sphere", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 5000, 1, 20, 0, 1.0f, "",
+    {"sphere", init_sphere, draw_sphere, release_sphere, refresh_sphere, init_sphere, nullptr, &kNoOptions, 5000, 1, 20, 0, 1.0f, "",
      "Shows a bunch of shaded spheres", 0, nullptr},
     {"spiral", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 5000, -40, 350, 1, 1.0f, "",
      "Shows a helical locus of points", 0, nullptr},

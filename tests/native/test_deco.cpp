@@ -106,6 +106,9 @@ public:
     {
         release_deco(&mi);
         release_drawing_surface();
+        // The window's end would take the pen and brush still selected.
+        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(BLACK_PEN)));
+        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(WHITE_BRUSH)));
         xdraw::set_call_log(nullptr);
         drawing_surface = DrawingSurface{};
     }
