@@ -13,7 +13,6 @@
 
 // Also reached by the tests.
 void flame_vary(int variation, double& nx, double& ny);
-void flame_reset_shared_state();
 
 namespace {
 

@@ -11,14 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "modes/mode.h"
+#include "modes/modes.h"
 #include "tools/canvas_run.h"
 #include "xdraw/color.h"
 #include "xdraw/utils.h"
 
 // Defined by the mode.
 void flame_vary(int variation, double& nx, double& ny);
-void flame_reset_shared_state();
 
 namespace {
 

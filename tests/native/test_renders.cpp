@@ -44,8 +44,8 @@ TEST(Renders, OnlyTableColoursAndTheSeedDecides)
         }
         EXPECT_EQ(foreign, 0u) << "pixels of colours outside the table";
         EXPECT_GT(lit, 0u) << "nothing drawn in " << kTicks << " ticks";
-        EXPECT_EQ(render(row, 1766361600, nullptr), first) << "same seed, another picture";
-        EXPECT_NE(render(row, 1766361601, nullptr), first) << "another seed, the same picture";
+        EXPECT_TRUE(render(row, 1766361600, nullptr) == first) << "same seed, another picture";
+        EXPECT_TRUE(render(row, 1766361601, nullptr) != first) << "another seed, the same picture";
     }
 }
 
