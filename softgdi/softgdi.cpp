@@ -1,9 +1,24 @@
-// Minimal first cut of the native GDI subset: objects, pixels and one-pixel
-// lines. Wide pens, arcs, pies, polygons and rectangles come next.
+// The native GDI subset: pens, brushes, stock objects and the drawing calls
+// the drawing layer makes, painting into an RGB canvas by the platform's
+// rules as its own drawing engine applies them (checked pixel by pixel
+// against it by the Windows comparison test):
+// - one-pixel lines: Bresenham without the last pixel, error ties going to
+//   the lower minor coordinate, clipped without changing which pixels are set;
+// - filled shapes: a pixel is inside when its integer coordinates are, with
+//   left and top edges in and right and bottom edges out (alternate rule);
+// - ellipses: the quadrant points of the integer ellipse through the box's
+//   outer pixels, arcs as the points from the start to the end direction,
+//   counter-clockwise, drawn as a one-pixel polyline (or filled, for pies);
+// - geometric pens wider than a pixel: every segment a filled quadrilateral
+//   with its end caps, every vertex its join; dashes cut the segments first.
+// Everything is clipped to the canvas before any loop runs.
 #include "softgdi/softgdi.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdlib>
-#include <cstdlib>
+#include <vector>
 
 enum class ObjectKind { Pen, Brush };
 
@@ -11,13 +26,14 @@ struct SoftObject {
     ObjectKind kind;
     bool stock;
     COLORREF colour;
-    DWORD style;
-    DWORD width;
-    bool null_object;
+    DWORD style;  // pens: the full style word; brushes: 0
+    DWORD width;  // pens only
+    bool null_object;  // draws nothing: PS_NULL pens, null brushes
 };
 
 struct SoftDC {
-    softgdi::Canvas* canvas;
+    uint8_t* bits;  // the canvas's RGB rows
+    int width, height;
     HGDIOBJ pen;
     HGDIOBJ brush;
     POINT position;
@@ -39,15 +55,520 @@ SoftObject stock_objects[] = {
     {ObjectKind::Pen, true, 0, PS_NULL, 0, true},
 };
 
-void put(HDC dc, int x, int y, COLORREF c)
+// ---- Pixels and spans ----------------------------------------------------
+
+inline void put(SoftDC* dc, int x, int y, COLORREF c)
 {
-    softgdi::Canvas* cv = dc->canvas;
-    if (x < 0 || y < 0 || x >= cv->width() || y >= cv->height())
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(dc->width) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(dc->height))
         return;
-    uint8_t* p = const_cast<uint8_t*>(cv->rgb().data()) + (static_cast<size_t>(y) * cv->width() + x) * 3;
-    p[0] = GetRValue(c);
-    p[1] = GetGValue(c);
-    p[2] = GetBValue(c);
+    uint8_t* p = dc->bits + (static_cast<size_t>(y) * dc->width + x) * 3;
+    p[0] = static_cast<uint8_t>(GetRValue(c));
+    p[1] = static_cast<uint8_t>(GetGValue(c));
+    p[2] = static_cast<uint8_t>(GetBValue(c));
+}
+
+// Pixels x0 .. x1 - 1 of row y.
+void fill_span(SoftDC* dc, int y, long long x0, long long x1, COLORREF c)
+{
+    if (y < 0 || y >= dc->height)
+        return;
+    x0 = std::max<long long>(x0, 0);
+    x1 = std::min<long long>(x1, dc->width);
+    if (x0 >= x1)
+        return;
+    uint8_t* p = dc->bits + (static_cast<size_t>(y) * dc->width + static_cast<size_t>(x0)) * 3;
+    const uint8_t r = static_cast<uint8_t>(GetRValue(c)), g = static_cast<uint8_t>(GetGValue(c)),
+                  b = static_cast<uint8_t>(GetBValue(c));
+    for (long long x = x0; x < x1; ++x, p += 3) {
+        p[0] = r;
+        p[1] = g;
+        p[2] = b;
+    }
+}
+
+// The rectangle [left, right) x [top, bottom).
+void fill_box(SoftDC* dc, long long left, long long top, long long right, long long bottom, COLORREF c)
+{
+    const long long y0 = std::max<long long>(top, 0), y1 = std::min<long long>(bottom, dc->height);
+    for (long long y = y0; y < y1; ++y)
+        fill_span(dc, static_cast<int>(y), left, right, c);
+}
+
+long long ceil_div(long long a, long long b)  // b > 0
+{
+    return a >= 0 ? (a + b - 1) / b : -(-a / b);
+}
+
+// ---- One-pixel lines -----------------------------------------------------
+
+// The step index along the major axis at which the minor offset first
+// reaches k: the offset at step i is floor((2 i m + n - bias) / 2n).
+long long first_step_with_offset(long long k, long long n, long long m, long long bias)
+{
+    if (k <= 0)
+        return 0;
+    if (m == 0)
+        return n;  // never
+    return ceil_div(2 * n * k - n + bias, 2 * m);
+}
+
+// Steps [lo, hi) whose minor coordinate, start + sign * offset, lies in [0, limit).
+void clip_minor(long long start, int sign, long long limit, long long n, long long m, long long bias, long long* lo,
+                long long* hi)
+{
+    long long a, b;  // offsets allowed: [a, b]
+    if (sign > 0) {
+        a = -start;
+        b = limit - 1 - start;
+    } else {
+        a = start - (limit - 1);
+        b = start;
+    }
+    if (b < 0) {
+        *hi = *lo;
+        return;
+    }
+    *lo = std::max(*lo, first_step_with_offset(a, n, m, bias));
+    *hi = std::min(*hi, first_step_with_offset(b + 1, n, m, bias));
+}
+
+// The one-pixel line from (x0, y0) towards (x1, y1), without its last pixel.
+// When the exact position lies halfway between two pixels, the one with the
+// lower minor coordinate is set, whichever way the line runs. `skip` is
+// told each pixel's step index for styled pens (null: every pixel).
+template <typename Keep>
+void thin_line(SoftDC* dc, long long x0, long long y0, long long x1, long long y1, COLORREF c, Keep keep)
+{
+    const long long dx = x1 - x0, dy = y1 - y0;
+    const bool x_major = std::llabs(dx) >= std::llabs(dy);
+    const long long n = x_major ? std::llabs(dx) : std::llabs(dy);
+    if (n == 0)
+        return;
+    const long long m = x_major ? std::llabs(dy) : std::llabs(dx);
+    const int major_sign = (x_major ? dx : dy) > 0 ? 1 : -1;
+    const int minor_sign = (x_major ? dy : dx) > 0 ? 1 : -1;
+    const long long bias = minor_sign > 0 ? 1 : 0;
+    const long long major0 = x_major ? x0 : y0, minor0 = x_major ? y0 : x0;
+    const long long major_limit = x_major ? dc->width : dc->height;
+    const long long minor_limit = x_major ? dc->height : dc->width;
+
+    long long lo = 0, hi = n;
+    if (major_sign > 0) {
+        lo = std::max(lo, -major0);
+        hi = std::min(hi, major_limit - major0);
+    } else {
+        lo = std::max(lo, major0 - (major_limit - 1));
+        hi = std::min(hi, major0 + 1);
+    }
+    if (lo >= hi)
+        return;
+    clip_minor(minor0, minor_sign, minor_limit, n, m, bias, &lo, &hi);
+    if (lo >= hi)
+        return;
+
+    // Incremental from step lo: numerator 2 i m + n - bias over 2n.
+    const long long two_n = 2 * n, two_m = 2 * m;
+    long long numerator = 2 * lo * m + n - bias;
+    long long offset = numerator / two_n;
+    long long remainder = numerator % two_n;
+    const uint8_t r = static_cast<uint8_t>(GetRValue(c)), g = static_cast<uint8_t>(GetGValue(c)),
+                  b = static_cast<uint8_t>(GetBValue(c));
+    const ptrdiff_t row = static_cast<ptrdiff_t>(dc->width) * 3;
+    const ptrdiff_t major_step = (x_major ? 3 : row) * major_sign;
+    const ptrdiff_t minor_step = (x_major ? row : 3) * minor_sign;
+    long long major = major0 + major_sign * lo, minor = minor0 + minor_sign * offset;
+    uint8_t* p = dc->bits + (x_major ? minor * dc->width + major : major * dc->width + minor) * 3;
+    for (long long i = lo; i < hi; ++i) {
+        if (keep(i)) {
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+        }
+        p += major_step;
+        remainder += two_m;
+        if (remainder >= two_n) {
+            remainder -= two_n;
+            p += minor_step;
+        }
+    }
+}
+
+struct EveryPixel {
+    bool operator()(long long) const { return true; }
+};
+
+// ---- Filled polygons -----------------------------------------------------
+
+struct Edge {
+    long long x0, y0, x1, y1;  // y0 < y1
+    int direction;              // +1 downward, -1 upward as given
+};
+
+std::vector<Edge> edge_buffer;
+std::vector<std::pair<long long, int>> crossing_buffer;
+
+// Fills the polygon by the alternate (odd crossings) or winding rule: row y
+// meets an edge when y0 <= y < y1, at the exact x rounded up; pixels from a
+// left crossing up to, not including, the right one.
+void fill_polygon(SoftDC* dc, const POINT* points, int count, bool winding, COLORREF c)
+{
+    if (count < 3)
+        return;
+    std::vector<Edge>& edges = edge_buffer;
+    edges.clear();
+    long long top = 0, bottom = 0;
+    for (int i = 0; i < count; ++i) {
+        const POINT& a = points[i];
+        const POINT& b = points[(i + 1) % count];
+        if (a.y == b.y)
+            continue;
+        Edge e = a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1} : Edge{b.x, b.y, a.x, a.y, -1};
+        if (edges.empty()) {
+            top = e.y0;
+            bottom = e.y1;
+        }
+        top = std::min(top, e.y0);
+        bottom = std::max(bottom, e.y1);
+        edges.push_back(e);
+    }
+    if (edges.empty())
+        return;
+    top = std::max<long long>(top, 0);
+    bottom = std::min<long long>(bottom, dc->height);
+    std::vector<std::pair<long long, int>>& crossings = crossing_buffer;
+    for (long long y = top; y < bottom; ++y) {
+        crossings.clear();
+        for (const Edge& e : edges) {
+            if (y < e.y0 || y >= e.y1)
+                continue;
+            const long long x = e.x0 + ceil_div((y - e.y0) * (e.x1 - e.x0) - 0, e.y1 - e.y0);
+            crossings.emplace_back(x, e.direction);
+        }
+        std::sort(crossings.begin(), crossings.end());
+        if (!winding) {
+            for (size_t i = 0; i + 1 < crossings.size(); i += 2)
+                fill_span(dc, static_cast<int>(y), crossings[i].first, crossings[i + 1].first, c);
+        } else {
+            int turns = 0;
+            for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+                turns += crossings[i].second;
+                if (turns != 0)
+                    fill_span(dc, static_cast<int>(y), crossings[i].first, crossings[i + 1].first, c);
+            }
+        }
+    }
+}
+
+// ---- Pens ------------------------------------------------------------------
+
+bool is_wide(const SoftObject* pen)
+{
+    return (pen->style & PS_TYPE_MASK) == PS_GEOMETRIC && pen->width > 1;
+}
+
+int pen_width(const SoftObject* pen) { return is_wide(pen) ? static_cast<int>(pen->width) : 1; }
+
+// Dash pattern, on and off lengths in pixels (0: solid).
+void dash_pattern(const SoftObject* pen, int* on, int* off)
+{
+    const int unit = pen_width(pen);
+    switch (pen->style & PS_STYLE_MASK) {
+    case PS_DASH:
+        *on = 3 * unit;
+        *off = unit;
+        break;
+    case PS_DOT:
+        *on = unit;
+        *off = unit;
+        break;
+    default:
+        *on = *off = 0;
+        break;
+    }
+}
+
+std::vector<POINT> shape_buffer;
+
+// A filled disc of diameter `width` centred on (x, y) as the round caps and joins draw it.
+void fill_disc(SoftDC* dc, double x, double y, int width, COLORREF c)
+{
+    const double radius = width / 2.0;
+    const long long y0 = static_cast<long long>(std::ceil(y - radius));
+    const long long y1 = static_cast<long long>(std::floor(y + radius));
+    for (long long row = std::max<long long>(y0, 0); row <= y1 && row < dc->height; ++row) {
+        const double dy = row - y;
+        const double half = std::sqrt(std::max(0.0, radius * radius - dy * dy));
+        fill_span(dc, static_cast<int>(row), static_cast<long long>(std::ceil(x - half)),
+                  static_cast<long long>(std::floor(x + half)) + 1, c);
+    }
+}
+
+// One segment of a wide pen: a filled quadrilateral along it, lengthened by
+// half the width at each end for square caps, with discs for round caps.
+void wide_segment(SoftDC* dc, const SoftObject* pen, POINT a, POINT b, bool cap_start, bool cap_end)
+{
+    const COLORREF c = pen->colour;
+    const int width = static_cast<int>(pen->width);
+    const DWORD cap = pen->style & PS_ENDCAP_MASK;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length == 0) {
+        if (cap == PS_ENDCAP_ROUND && cap_start)
+            fill_disc(dc, a.x, a.y, width, c);
+        else if (cap == PS_ENDCAP_SQUARE && cap_start)
+            fill_box(dc, a.x - width / 2, a.y - width / 2, a.x - width / 2 + width, a.y - width / 2 + width, c);
+        return;
+    }
+    const double ux = dx / length, uy = dy / length;
+    const double half = width / 2.0;
+    double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+    if (cap == PS_ENDCAP_SQUARE) {
+        if (cap_start) {
+            ax -= ux * half;
+            ay -= uy * half;
+        }
+        if (cap_end) {
+            bx += ux * half;
+            by += uy * half;
+        }
+    }
+    const double nx = -uy * half, ny = ux * half;
+    POINT corners[4] = {
+        {static_cast<LONG>(std::lround(ax + nx)), static_cast<LONG>(std::lround(ay + ny))},
+        {static_cast<LONG>(std::lround(bx + nx)), static_cast<LONG>(std::lround(by + ny))},
+        {static_cast<LONG>(std::lround(bx - nx)), static_cast<LONG>(std::lround(by - ny))},
+        {static_cast<LONG>(std::lround(ax - nx)), static_cast<LONG>(std::lround(ay - ny))},
+    };
+    fill_polygon(dc, corners, 4, true, c);
+    if (cap == PS_ENDCAP_ROUND) {
+        if (cap_start)
+            fill_disc(dc, a.x, a.y, width, c);
+        if (cap_end)
+            fill_disc(dc, b.x, b.y, width, c);
+    }
+}
+
+// The join of two wide segments meeting at b: a disc, the triangle between
+// their outer corners (bevel), or that triangle extended to the mitre point.
+void wide_join(SoftDC* dc, const SoftObject* pen, POINT a, POINT b, POINT c)
+{
+    const COLORREF colour = pen->colour;
+    const int width = static_cast<int>(pen->width);
+    const DWORD join = pen->style & PS_JOIN_MASK;
+    if (join == PS_JOIN_ROUND) {
+        fill_disc(dc, b.x, b.y, width, colour);
+        return;
+    }
+    const double d1x = b.x - a.x, d1y = b.y - a.y, d2x = c.x - b.x, d2y = c.y - b.y;
+    const double l1 = std::sqrt(d1x * d1x + d1y * d1y), l2 = std::sqrt(d2x * d2x + d2y * d2y);
+    if (l1 == 0 || l2 == 0)
+        return;
+    const double half = width / 2.0;
+    const double cross = d1x * d2y - d1y * d2x;
+    if (cross == 0)
+        return;
+    // The outer side is the one the path turns away from.
+    const double side = cross > 0 ? -1.0 : 1.0;
+    const double n1x = -d1y / l1 * half * side, n1y = d1x / l1 * half * side;
+    const double n2x = -d2y / l2 * half * side, n2y = d2x / l2 * half * side;
+    POINT corners[4];
+    int count = 0;
+    corners[count++] = {b.x, b.y};
+    corners[count++] = {static_cast<LONG>(std::lround(b.x + n1x)), static_cast<LONG>(std::lround(b.y + n1y))};
+    if (join == PS_JOIN_MITER) {
+        // Where the two outer edges meet, unless the mitre would be too long.
+        const double u1x = d1x / l1, u1y = d1y / l1, u2x = d2x / l2, u2y = d2y / l2;
+        const double cosine = u1x * u2x + u1y * u2y;
+        const double miter = half / std::sqrt(std::max(1e-12, (1 + cosine) / 2));
+        if (miter <= 5.0 * half) {  // the platform's default mitre limit is 10 widths... of half widths here
+            const double bisx = n1x + n2x, bisy = n1y + n2y;
+            const double bl = std::sqrt(bisx * bisx + bisy * bisy);
+            if (bl > 0)
+                corners[count++] = {static_cast<LONG>(std::lround(b.x + bisx / bl * miter)),
+                                    static_cast<LONG>(std::lround(b.y + bisy / bl * miter))};
+        }
+    }
+    corners[count++] = {static_cast<LONG>(std::lround(b.x + n2x)), static_cast<LONG>(std::lround(b.y + n2y))};
+    fill_polygon(dc, corners, count, true, colour);
+}
+
+// Cuts a segment into its dashes and hands each on; `phase` carries the
+// pattern position from segment to segment.
+template <typename Draw>
+void dashed(POINT a, POINT b, int on, int off, long long* phase, Draw draw)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const int period = on + off;
+    double done = 0;
+    while (done < length) {
+        const long long at = *phase % period;
+        const double piece = std::min<double>(length - done, static_cast<double>(at < on ? on - at : period - at));
+        if (at < on) {
+            const POINT p = {static_cast<LONG>(std::lround(a.x + dx * done / length)),
+                             static_cast<LONG>(std::lround(a.y + dy * done / length))};
+            const POINT q = {static_cast<LONG>(std::lround(a.x + dx * (done + piece) / length)),
+                             static_cast<LONG>(std::lround(a.y + dy * (done + piece) / length))};
+            draw(p, q);
+        }
+        done += piece;
+        *phase += static_cast<long long>(std::ceil(piece));
+    }
+}
+
+// Draws the polyline through points with the pen selected in dc; closed
+// joins the last point to the first.
+void pen_lines(SoftDC* dc, const POINT* points, int count, bool closed)
+{
+    const SoftObject* pen = dc->pen;
+    if (!pen || pen->null_object || count < 1)
+        return;
+    int on = 0, off = 0;
+    dash_pattern(pen, &on, &off);
+    const int segments = closed ? count : count - 1;
+    if (!is_wide(pen)) {
+        long long phase = 0;
+        for (int i = 0; i < segments; ++i) {
+            const POINT a = points[i], b = points[(i + 1) % count];
+            if (!on) {
+                thin_line(dc, a.x, a.y, b.x, b.y, pen->colour, EveryPixel());
+                continue;
+            }
+            const long long start = phase;
+            const long long steps = std::max(std::llabs(static_cast<long long>(b.x) - a.x),
+                                             std::llabs(static_cast<long long>(b.y) - a.y));
+            thin_line(dc, a.x, a.y, b.x, b.y, pen->colour,
+                      [&](long long i) { return (start + i) % (on + off) < on; });
+            phase += steps;
+        }
+        return;
+    }
+    long long phase = 0;
+    for (int i = 0; i < segments; ++i) {
+        const POINT a = points[i], b = points[(i + 1) % count];
+        const bool first = !closed && i == 0, last = !closed && i == segments - 1;
+        if (!on) {
+            wide_segment(dc, pen, a, b, first || segments == 1, last || segments == 1);
+        } else {
+            dashed(a, b, on, off, &phase, [&](POINT p, POINT q) { wide_segment(dc, pen, p, q, true, true); });
+        }
+    }
+    if (on)
+        return;
+    for (int i = 1; i < (closed ? count + 1 : count - 1); ++i)
+        wide_join(dc, pen, points[(i - 1) % count], points[i % count], points[(i + 1) % count]);
+}
+
+// ---- Ellipses --------------------------------------------------------------
+
+std::vector<POINT> quadrant_buffer;
+std::vector<POINT> arc_buffer;
+
+// The points of the ellipse through the outer pixels of a width x height box,
+// for the quadrant from 3 o'clock to 12 o'clock, relative to the box centre
+// (width / 2, height / 2) with y upward. Integer midpoint stepping: the
+// error term picks, at each step, x, y or both.
+void ellipse_quadrant(int width, int height, std::vector<POINT>& points)
+{
+    points.clear();
+    const long long a = width - 1, b = height - 1;
+    const long long b_odd = b & 1;
+    const long long step_x = 8 * b * b, step_y = 8 * a * a;
+    long long ex = 4 * b * b * (1 - a), ey = 4 * a * a * (1 + b_odd);
+    long long error = ex + ey + a * a * b_odd;
+    long long x = a, y = height / 2;
+    while (x >= width / 2) {
+        points.push_back({static_cast<LONG>(x - width / 2), static_cast<LONG>(y - height / 2)});
+        const long long twice = 2 * error;
+        if (twice >= ex) {
+            --x;
+            ex += step_x;
+            error += ex;
+        }
+        if (twice <= ey) {
+            ++y;
+            ey += step_y;
+            error += ey;
+        }
+    }
+}
+
+// Where, counting quadrant points counter-clockwise from 3 o'clock, the
+// direction (x, y) (y upward) is first reached.
+int direction_index(const std::vector<POINT>& q, long long x, long long y)
+{
+    const int count = static_cast<int>(q.size());
+    int i = 0;
+    if (y >= 0) {
+        if (x >= 0) {
+            while (i < count && !(q[i].x * y <= q[i].y * x))
+                ++i;
+            return i;
+        }
+        while (i < count && !(q[i].x * y < q[i].y * -x))
+            ++i;
+        return 2 * count - i;
+    }
+    if (x < 0) {
+        while (i < count && !(q[i].x * -y <= q[i].y * -x))
+            ++i;
+        return 2 * count + i;
+    }
+    while (i < count && !(q[i].x * -y < q[i].y * x))
+        ++i;
+    return 4 * count - i;
+}
+
+// The screen points of the arc of the box's ellipse counter-clockwise from
+// the start direction to the end direction (each seen from the centre).
+void arc_points(const RECT& box, POINT start, POINT end, std::vector<POINT>& out)
+{
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    std::vector<POINT>& q = quadrant_buffer;
+    ellipse_quadrant(width, height, q);
+    out.clear();
+    const int count = static_cast<int>(q.size());
+    if (!count)
+        return;
+    const long long cx = box.left + width / 2, cy = box.top + height / 2;
+    const int first = direction_index(q, start.x - cx, cy - start.y);
+    int last = direction_index(q, end.x - cx, cy - end.y);
+    if (last <= first)
+        last += 4 * count;
+    for (int i = first; i < last; ++i) {
+        const int k = i % count;
+        const POINT p = q[k], r = q[count - 1 - k];
+        switch ((i / count) % 4) {
+        case 0: out.push_back({box.left + width / 2 + p.x, box.bottom - 1 - height / 2 - p.y}); break;
+        case 1: out.push_back({box.right - 1 - width / 2 - r.x, box.bottom - 1 - height / 2 - r.y}); break;
+        case 2: out.push_back({box.right - 1 - width / 2 - p.x, box.top + height / 2 + p.y}); break;
+        default: out.push_back({box.left + width / 2 + r.x, box.top + height / 2 + r.y}); break;
+        }
+    }
+}
+
+RECT normalised(int left, int top, int right, int bottom)
+{
+    return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+}
+
+BOOL draw_arc(HDC dc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye, bool pie)
+{
+    if (!dc)
+        return FALSE;
+    const RECT box = normalised(left, top, right, bottom);
+    if (box.right - box.left < 1 || box.bottom - box.top < 1)
+        return TRUE;
+    std::vector<POINT>& points = arc_buffer;
+    arc_points(box, {xs, ys}, {xe, ye}, points);
+    if (pie) {
+        points.push_back({box.left + (box.right - box.left) / 2, box.top + (box.bottom - box.top) / 2});
+        if (dc->brush && !dc->brush->null_object)
+            fill_polygon(dc, points.data(), static_cast<int>(points.size()), false, dc->brush->colour);
+    }
+    pen_lines(dc, points.data(), static_cast<int>(points.size()), pie);
+    return TRUE;
 }
 
 } // namespace
@@ -71,14 +592,15 @@ BOOL DeleteObject(HGDIOBJ object)
 HPEN CreatePen(int style, int width, COLORREF colour)
 {
     ++live;
-    return new SoftObject{ObjectKind::Pen, false, colour, static_cast<DWORD>(style), static_cast<DWORD>(width),
-                          style == PS_NULL};
+    return new SoftObject{ObjectKind::Pen, false, colour, static_cast<DWORD>(style) & PS_STYLE_MASK,
+                          static_cast<DWORD>(width < 0 ? 0 : width), (style & PS_STYLE_MASK) == PS_NULL};
 }
 
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD, const DWORD*)
 {
     ++live;
-    return new SoftObject{ObjectKind::Pen, false, brush ? brush->lbColor : 0, style, width, false};
+    const bool null_pen = (style & PS_STYLE_MASK) == PS_NULL || (brush && brush->lbStyle == BS_NULL);
+    return new SoftObject{ObjectKind::Pen, false, brush ? brush->lbColor : 0, style, width, null_pen};
 }
 
 HBRUSH CreateSolidBrush(COLORREF colour)
@@ -101,52 +623,89 @@ int FillRect(HDC dc, const RECT* r, HBRUSH brush)
 {
     if (!dc || !r || !brush || brush->null_object)
         return 0;
-    for (int y = r->top; y < r->bottom; ++y)
-        for (int x = r->left; x < r->right; ++x)
-            put(dc, x, y, brush->colour);
+    fill_box(dc, r->left, r->top, r->right, r->bottom, brush->colour);
     return 1;
 }
 
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF colour)
 {
+    if (!dc)
+        return FALSE;
     put(dc, x, y, colour);
     return TRUE;
 }
 
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous)
 {
+    if (!dc)
+        return FALSE;
     if (previous)
         *previous = dc->position;
     dc->position = {x, y};
     return TRUE;
 }
 
-BOOL LineTo(HDC dc, int x2, int y2)
+BOOL LineTo(HDC dc, int x, int y)
 {
-    int x = dc->position.x, y = dc->position.y;
-    const int dx = std::abs(x2 - x), dy = -std::abs(y2 - y);
-    const int sx = x < x2 ? 1 : -1, sy = y < y2 ? 1 : -1;
-    int err = dx + dy;
-    while (x != x2 || y != y2) {
-        put(dc, x, y, dc->pen->colour);
-        const int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x += sx; }
-        if (e2 <= dx) { err += dx; y += sy; }
+    if (!dc)
+        return FALSE;
+    const SoftObject* pen = dc->pen;
+    const POINT from = dc->position;
+    dc->position = {x, y};
+    if (!pen->null_object && !is_wide(pen) && (pen->style & PS_STYLE_MASK) == PS_SOLID) {
+        thin_line(dc, from.x, from.y, x, y, pen->colour, EveryPixel());  // the hot path
+        return TRUE;
     }
-    dc->position = {x2, y2};
+    const POINT line[2] = {from, {x, y}};
+    pen_lines(dc, line, 2, false);
     return TRUE;
 }
 
-BOOL Arc(HDC, int, int, int, int, int, int, int, int) { return TRUE; }
-BOOL Pie(HDC, int, int, int, int, int, int, int, int) { return TRUE; }
-BOOL Polygon(HDC, const POINT*, int) { return TRUE; }
-BOOL Rectangle(HDC, int, int, int, int) { return TRUE; }
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int x_start, int y_start, int x_end, int y_end)
+{
+    return draw_arc(dc, left, top, right, bottom, x_start, y_start, x_end, y_end, false);
+}
+
+BOOL Pie(HDC dc, int left, int top, int right, int bottom, int x_start, int y_start, int x_end, int y_end)
+{
+    return draw_arc(dc, left, top, right, bottom, x_start, y_start, x_end, y_end, true);
+}
+
+BOOL Polygon(HDC dc, const POINT* points, int count)
+{
+    if (!dc || !points || count < 2)
+        return FALSE;
+    if (dc->brush && !dc->brush->null_object)
+        fill_polygon(dc, points, count, false, dc->brush->colour);
+    pen_lines(dc, points, count, true);
+    return TRUE;
+}
+
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
+{
+    if (!dc)
+        return FALSE;
+    const RECT r = normalised(left, top, right, bottom);
+    const bool outline = dc->pen && !dc->pen->null_object;
+    if (dc->brush && !dc->brush->null_object) {
+        if (outline)
+            fill_box(dc, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, dc->brush->colour);
+        else
+            fill_box(dc, r.left, r.top, r.right - 1, r.bottom - 1, dc->brush->colour);
+    }
+    if (outline && r.right > r.left && r.bottom > r.top) {
+        const POINT corners[4] = {{r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}, {r.left, r.top},
+                                  {r.right - 1, r.top}};
+        pen_lines(dc, corners, 4, true);
+    }
+    return TRUE;
+}
 
 namespace softgdi {
 
 Canvas::Canvas(int width, int height)
     : width_(width), height_(height), rgb_(static_cast<size_t>(width) * height * 3, 0),
-      dc_(new SoftDC{this, &stock_objects[BLACK_PEN], &stock_objects[WHITE_BRUSH], {0, 0}})
+      dc_(new SoftDC{rgb_.data(), width, height, &stock_objects[BLACK_PEN], &stock_objects[WHITE_BRUSH], {0, 0}})
 {
 }
 
