@@ -71,7 +71,7 @@ ModeEntry mode_catalogue[kModeCount] = {
      "Shows a bunch of shaded spheres", 0, nullptr},
     {"spiral", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 5000, -40, 350, 1, 1.0f, "",
      "Shows a helical locus of points", 0, nullptr},
-    {"spline", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 30000, -6, 2048, 1, 0.4f, "",
+    {"spline", init_spline, draw_spline, release_spline, refresh_spline, init_spline, nullptr, &kNoOptions, 30000, -6, 2048, 1, 0.4f, "",
      "Shows colorful moving splines", 0, nullptr},
     {"triangle", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 1, 1, 1, 1.0f, "",
      "Shows a triangle mountain range", 0, nullptr},
