@@ -127,6 +127,10 @@ public:
         release_lisa(&mi_);
         xdraw::set_call_log(nullptr);
         release_drawing_surface();
+        // The pen and brush still selected stay with the window in the saver; here the
+        // canvas goes, so they go too.
+        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(BLACK_PEN)));
+        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(WHITE_BRUSH)));
         drawing_surface = DrawingSurface{};
     }
 
