@@ -13,6 +13,9 @@
 //   with its end caps, every vertex its join; dashes cut the segments first.
 // Everything is clipped to the canvas before any loop runs.
 #include "softgdi/softgdi.h"
+#ifndef DISC_EXTRA
+#define DISC_EXTRA 1
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -290,57 +293,101 @@ void dash_pattern(const SoftObject* pen, int* on, int* off)
 
 std::vector<POINT> shape_buffer;
 
-// A filled disc of diameter `width` centred on (x, y) as the round caps and joins draw it.
-void fill_disc(SoftDC* dc, double x, double y, int width, COLORREF c)
+void ellipse_quadrant(int width, int height, std::vector<POINT>& points);
+std::vector<POINT> disc_buffer;
+
+// The filled ellipse of a box, outline pixels included: on every row, from
+// the leftmost to the rightmost of the box's ellipse points.
+void fill_ellipse_box(SoftDC* dc, long long left, long long top, int width, int height, COLORREF c)
 {
-    const double radius = width / 2.0;
-    const long long y0 = static_cast<long long>(std::ceil(y - radius));
-    const long long y1 = static_cast<long long>(std::floor(y + radius));
-    for (long long row = std::max<long long>(y0, 0); row <= y1 && row < dc->height; ++row) {
-        const double dy = row - y;
-        const double half = std::sqrt(std::max(0.0, radius * radius - dy * dy));
-        fill_span(dc, static_cast<int>(row), static_cast<long long>(std::ceil(x - half)),
-                  static_cast<long long>(std::floor(x + half)) + 1, c);
+    std::vector<POINT>& q = disc_buffer;
+    ellipse_quadrant(width, height, q);
+    // Quadrant points run from 3 o'clock upward; row offsets grow as x shrinks.
+    long long last_row = -1;
+    for (const POINT& p : q) {
+        if (p.y == last_row)
+            continue;
+        last_row = p.y;
+        const long long x_right = left + width / 2 + p.x, x_left = left + width - 1 - width / 2 - p.x;
+        fill_span(dc, static_cast<int>(top + height / 2 + p.y), x_left, x_right + 1, c);
+        fill_span(dc, static_cast<int>(top + height - 1 - height / 2 - p.y), x_left, x_right + 1, c);
     }
 }
 
-// One segment of a wide pen: a filled quadrilateral along it, lengthened by
-// half the width at each end for square caps, with discs for round caps.
+// A round cap or join: the disc of the pen's width on (x, y).
+void fill_disc(SoftDC* dc, long long x, long long y, int width, COLORREF c)
+{
+    fill_ellipse_box(dc, x - width / 2, y - width / 2, width, width, c);
+}
+
+// One segment of a wide pen. Along an axis it is the box of the pen's width
+// (the half below or right of the line rounded down), lengthened by half the
+// width at a square cap. Otherwise a quadrilateral whose corners are the end
+// points moved across the line by the two halves of the width, each half
+// rounded to whole pixels separately (the wider one on the right-hand side).
+// Round caps add a disc at the end.
 void wide_segment(SoftDC* dc, const SoftObject* pen, POINT a, POINT b, bool cap_start, bool cap_end)
 {
     const COLORREF c = pen->colour;
     const int width = static_cast<int>(pen->width);
     const DWORD cap = pen->style & PS_ENDCAP_MASK;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    if (length == 0) {
+    const bool square_start = cap_start && cap == PS_ENDCAP_SQUARE, square_end = cap_end && cap == PS_ENDCAP_SQUARE;
+    const long long dx = static_cast<long long>(b.x) - a.x, dy = static_cast<long long>(b.y) - a.y;
+    if (dx == 0 && dy == 0) {
         if (cap == PS_ENDCAP_ROUND && cap_start)
             fill_disc(dc, a.x, a.y, width, c);
-        else if (cap == PS_ENDCAP_SQUARE && cap_start)
-            fill_box(dc, a.x - width / 2, a.y - width / 2, a.x - width / 2 + width, a.y - width / 2 + width, c);
         return;
     }
-    const double ux = dx / length, uy = dy / length;
-    const double half = width / 2.0;
-    double ax = a.x, ay = a.y, bx = b.x, by = b.y;
-    if (cap == PS_ENDCAP_SQUARE) {
-        if (cap_start) {
-            ax -= ux * half;
-            ay -= uy * half;
+    if (dy == 0) {
+        long long left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+        const long long top = a.y - width / 2;
+        if ((square_start && dx > 0) || (square_end && dx < 0))
+            left -= width / 2;
+        if ((square_end && dx > 0) || (square_start && dx < 0))
+            right += width / 2;
+        fill_box(dc, left, top, right, top + width, c);
+    } else if (dx == 0) {
+        long long top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+        const long long left = a.x - width / 2;
+        if ((square_start && dy > 0) || (square_end && dy < 0))
+            top -= width / 2;
+        if ((square_end && dy > 0) || (square_start && dy < 0))
+            bottom += width / 2;
+        fill_box(dc, left, top, left + width, bottom, c);
+    } else {
+        const double length = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+        const double width_x = width * static_cast<double>(std::llabs(dy)) / length;
+        const double width_y = width * static_cast<double>(std::llabs(dx)) / length;
+        POINT narrow = {static_cast<LONG>(std::floor(width_x / 2 + 0.5)), static_cast<LONG>(std::floor(width_y / 2 + 0.5))};
+        POINT wide = {static_cast<LONG>(std::floor((width_x + 1) / 2 + 0.5)),
+                      static_cast<LONG>(std::floor((width_y + 1) / 2 + 0.5))};
+        if (dx < 0) {
+            wide.y = -wide.y;
+            narrow.y = -narrow.y;
         }
-        if (cap_end) {
-            bx += ux * half;
-            by += uy * half;
+        if (dy < 0) {
+            std::swap(narrow, wide);
+            narrow.x = -narrow.x;
+            wide.x = -wide.x;
         }
+        POINT corners[4] = {{a.x - narrow.x, a.y + narrow.y},
+                            {a.x + wide.x, a.y - wide.y},
+                            {b.x + wide.x, b.y - wide.y},
+                            {b.x - narrow.x, b.y + narrow.y}};
+        if (square_start) {
+            corners[0].x -= narrow.y;
+            corners[1].x -= narrow.y;
+            corners[0].y -= narrow.x;
+            corners[1].y -= narrow.x;
+        }
+        if (square_end) {
+            corners[2].x += wide.y;
+            corners[3].x += wide.y;
+            corners[2].y += wide.x;
+            corners[3].y += wide.x;
+        }
+        fill_polygon(dc, corners, 4, false, c);
     }
-    const double nx = -uy * half, ny = ux * half;
-    POINT corners[4] = {
-        {static_cast<LONG>(std::lround(ax + nx)), static_cast<LONG>(std::lround(ay + ny))},
-        {static_cast<LONG>(std::lround(bx + nx)), static_cast<LONG>(std::lround(by + ny))},
-        {static_cast<LONG>(std::lround(bx - nx)), static_cast<LONG>(std::lround(by - ny))},
-        {static_cast<LONG>(std::lround(ax - nx)), static_cast<LONG>(std::lround(ay - ny))},
-    };
-    fill_polygon(dc, corners, 4, true, c);
     if (cap == PS_ENDCAP_ROUND) {
         if (cap_start)
             fill_disc(dc, a.x, a.y, width, c);
@@ -429,10 +476,14 @@ void pen_lines(SoftDC* dc, const POINT* points, int count, bool closed)
     const int segments = closed ? count : count - 1;
     if (!is_wide(pen)) {
         long long phase = 0;
+        // A geometric pen of one pixel sets the end pixel as well; a cosmetic one does not.
+        const bool end_pixel = (pen->style & PS_TYPE_MASK) == PS_GEOMETRIC;
         for (int i = 0; i < segments; ++i) {
             const POINT a = points[i], b = points[(i + 1) % count];
             if (!on) {
                 thin_line(dc, a.x, a.y, b.x, b.y, pen->colour, EveryPixel());
+                if (end_pixel && (a.x != b.x || a.y != b.y))
+                    put(dc, b.x, b.y, pen->colour);
                 continue;
             }
             const long long start = phase;
@@ -623,7 +674,12 @@ int FillRect(HDC dc, const RECT* r, HBRUSH brush)
 {
     if (!dc || !r || !brush || brush->null_object)
         return 0;
-    fill_box(dc, r->left, r->top, r->right, r->bottom, brush->colour);
+    // An inverted side keeps the pixel it starts on and leaves the one it ends on.
+    const long long left = r->left <= r->right ? r->left : r->right + 1LL;
+    const long long right = r->left <= r->right ? r->right : r->left + 1LL;
+    const long long top = r->top <= r->bottom ? r->top : r->bottom + 1LL;
+    const long long bottom = r->top <= r->bottom ? r->bottom : r->top + 1LL;
+    fill_box(dc, left, top, right, bottom, brush->colour);
     return 1;
 }
 
@@ -652,7 +708,7 @@ BOOL LineTo(HDC dc, int x, int y)
     const SoftObject* pen = dc->pen;
     const POINT from = dc->position;
     dc->position = {x, y};
-    if (!pen->null_object && !is_wide(pen) && (pen->style & PS_STYLE_MASK) == PS_SOLID) {
+    if ((pen->style & PS_TYPE_MASK) == PS_COSMETIC && (pen->style & PS_STYLE_MASK) == PS_SOLID) {
         thin_line(dc, from.x, from.y, x, y, pen->colour, EveryPixel());  // the hot path
         return TRUE;
     }
