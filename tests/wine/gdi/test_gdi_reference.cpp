@@ -139,13 +139,19 @@ Difference compare(const RgbImage& platform, const RgbImage& native, const std::
 }
 
 // Lowest pixel agreement (in percent) each scene of the battery must reach.
-// Scenes not listed must agree exactly.
+// Scenes not listed must agree exactly. The listed ones are what softgdi
+// still draws its own way: the mitre and bevel corners of wide outlines
+// (single pixels where the platform's corner lies a pixel further out), wide
+// arcs (the same corners between the arc's short steps), the dash lengths of
+// styled pens, a few end pixels of partial arcs and pie edges, and one-pixel
+// geometric lines where they cross.
 struct AgreementFloor {
     const char* scene;
     double percent;
 };
 const AgreementFloor kAgreementFloors[] = {
-    {"", 100.0},
+    {"line-geometric-1", 99.98}, {"wide-join-miter", 99.7}, {"wide-join-bevel", 99.9}, {"styled-dash-dot", 95.0},
+    {"arc-partial", 99.98},      {"pie-partial", 99.85},    {"arc-wide", 99.7},
 };
 
 double agreement_floor(const char* scene)
@@ -353,6 +359,34 @@ int first_diverging_tick(const std::vector<Tick>& platform, const std::vector<Ti
     return platform.size() == native.size() ? -1 : static_cast<int>(n);
 }
 
+// Whether a log selects a pen that softgdi draws its own way (wider than a
+// pixel, or dashed): everything else it draws exactly as the platform does.
+bool uses_approximate_pens(const std::vector<Tick>& ticks)
+{
+    for (const Tick& tick : ticks)
+        for (const std::string& line : tick.calls) {
+            if (line.compare(0, 13, "ExtCreatePen ") != 0)
+                continue;
+            const std::vector<long> a = numbers_after(line, 12);
+            if (a.size() == 3 && (a[1] > 1 || (a[0] & PS_STYLE_MASK) != PS_SOLID))
+                return true;
+        }
+    return false;
+}
+
+// Share of differing pixels allowed where the same calls were drawn by both
+// engines and they include wide or dashed pens: the battery bounds those
+// primitives' disagreement to single corner pixels, well under 0.3% even of
+// canvases packed with them; a mode's canvas holds far fewer.
+constexpr double kReplayThreshold = 0.005;
+// Share allowed on the live canvas once the two builds' calls have parted
+// (only after a transcendental function: the maths libraries may differ in
+// the last bit of a result). Such a difference moves a shape by a pixel where
+// a truncation flips, and over the first ticks at 320x240 that touches a few
+// hundred of 76800 pixels. A real fault shows far more: a rectangle call that
+// draws nothing left 100% of deco's canvas different, a lost line 11% of qix's.
+constexpr double kLiveThreshold = 0.05;
+
 // The first tick in which the native run called a transcendental function, or -1.
 int first_transcendental_tick(const std::vector<Tick>& native)
 {
@@ -368,6 +402,10 @@ TEST(GdiModes, FirstTicksMatchTheNativeBuild)
     ASSERT_FALSE(dir.empty()) << "KOSAVER_REFERENCE_DIR must name the directory tools/reference wrote";
     std::vector<ReferenceRow> rows;
     ASSERT_TRUE(read_rows(dir, &rows)) << "no rows in " << dir << "/rows.txt";
+    std::printf("maths@: first tick calling a transcendental function; diverges@: first tick whose calls differ;\n"
+                "live diff: pixels differing from the native canvas; replay diff: the native calls drawn here\n"
+                "(thresholds: replay %.1f%% with wide or dashed pens, else 0; live %.1f%% after the calls part)\n",
+                100 * kReplayThreshold, 100 * kLiveThreshold);
     std::printf("%-10s %5s %7s %9s %11s %11s\n", "row", "ticks", "maths@", "diverges@", "live diff", "replay diff");
     for (const ReferenceRow& r : rows) {
         SCOPED_TRACE(r.name);
@@ -410,6 +448,15 @@ TEST(GdiModes, FirstTicksMatchTheNativeBuild)
         if (diverges < 0) {
             EXPECT_TRUE(live_image.rgb == replay_image.rgb) << "identical call logs painted different pixels";
         }
+        // The same calls: softgdi must paint what the platform paints, up to
+        // the pens it is known to approximate.
+        if (uses_approximate_pens(native_log)) {
+            EXPECT_LE(replay_diff.share(), kReplayThreshold) << "native calls replayed here differ too much";
+        } else {
+            EXPECT_EQ(replay_diff.differing, 0) << "native calls replayed here paint other pixels";
+        }
+        EXPECT_LE(live_diff.share(), diverges < 0 ? replay_diff.share() : kLiveThreshold)
+            << "live canvas differs from the native one";
     }
 }
 
