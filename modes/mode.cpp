@@ -29,7 +29,7 @@ ModeEntry mode_catalogue[kModeCount] = {
      "Shows Marl's clock", 0, nullptr},
     {"coral", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 60000, -3, 1, 35, 0.8f, "",
      "Shows a coral reef", 0, nullptr},
-    {"daisy", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 100000, 300, 350, 1, 1.0f, "",
+    {"daisy", init_daisy, draw_daisy, release_daisy, refresh_daisy, init_daisy, nullptr, &kNoOptions, 100000, 300, 350, 1, 1.0f, "",
      "Shows a meadow of daisies", 0, nullptr},
     {"deco", init_deco, draw_deco, release_deco, init_deco, init_deco, nullptr, &kNoOptions, 1000000, -30, 2, -10, 0.8f, "",
      "Shows art as ugly as sin", 0, nullptr},

@@ -1,0 +1,606 @@
+// Daisy: the first flower of a meadow, the growth and descent of the flowers
+// across a meadow, the colours of petals and centres, the flower count from
+// batchcount, the life of a meadow, refresh, release and tiny windows, read
+// from the drawing calls.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "modes/mode.h"
+#include "modes/modes.h"
+#include "softgdi/softgdi.h"
+#include "tools/canvas_run.h"
+#include "xdraw/color.h"
+#include "xdraw/utils.h"
+
+namespace {
+
+const int kDaisyRow = find_mode("daisy");
+
+// A dot, disc or centre: the box of a filled disc, or a single pixel.
+struct Mark {
+    bool disc;
+    int left, top, size;  // a pixel has size 0
+    int centre_x() const { return left + size / 2; }
+    int centre_y() const { return top + size / 2; }
+};
+
+struct Petal {
+    int slot;  // ramp slot of its colour
+    std::vector<Mark> dots;
+};
+
+// One planted flower as its drawing calls show it.
+struct Flower {
+    int stem_width;  // of the pen set just before the stem
+    int stem_slot;
+    int bottom_x, bottom_y, head_x, head_y;  // the stem, drawn from the bottom to the head
+    std::vector<Mark> black_discs;           // drawn under the petals
+    std::vector<Petal> petals;
+    int centre_slot;
+    std::vector<Mark> centre;
+    int size() const { return bottom_y - head_y; }
+};
+
+// What one tick drew.
+struct Tick {
+    int clears = 0;
+    size_t calls = 0;
+    std::vector<Flower> flowers;
+};
+
+int slot_of(COLORREF colour)
+{
+    for (int slot = 0; slot < colour_table.ramp_count + 2; ++slot)
+        if (RGB(colour_table.red_table[slot], colour_table.green_table[slot], colour_table.blue_table[slot]) ==
+            colour)
+            return slot;
+    return -1;
+}
+
+// Reads the flowers of one tick's log. The stem is the only line; petals
+// follow their colour; the last colour change of a flower is its centre's.
+Tick read_tick(const std::vector<std::string>& log)
+{
+    Tick tick;
+    tick.calls = log.size();
+    enum class Part { None, Stem, Black, Petals } part = Part::None;
+    int pen_width = 0;
+    std::vector<int> colours;  // foreground slots since the stem
+    std::vector<std::vector<Mark>> marks;  // the marks under each of those colours
+    auto finish = [&]() {
+        if (part == Part::None)
+            return;
+        Flower& f = tick.flowers.back();
+        // colours: the stem colour, black, the petal colours, the centre colour.
+        if (colours.size() >= 3) {
+            f.black_discs = marks[1];
+            for (size_t i = 2; i + 1 < colours.size(); ++i)
+                f.petals.push_back({colours[i], marks[i]});
+            f.centre_slot = colours.back();
+            f.centre = marks.back();
+        }
+        colours.clear();
+        marks.clear();
+        part = Part::None;
+    };
+    int mx = 0, my = 0;
+    for (const std::string& line : log) {
+        int a, b, c, d;
+        if (line.rfind("FillRect", 0) == 0) {
+            finish();
+            ++tick.clears;
+        } else if (std::sscanf(line.c_str(), "ExtCreatePen %d %d %d", &a, &b, &c) == 3) {
+            if (part == Part::None || part == Part::Petals) {
+                finish();
+                pen_width = b;
+            }
+        } else if (std::sscanf(line.c_str(), "CreatePen %d %d %d", &a, &b, &c) == 3) {
+            colours.push_back(slot_of(static_cast<COLORREF>(c)));
+            marks.emplace_back();
+            if (part == Part::None) {
+                tick.flowers.emplace_back();
+                tick.flowers.back().stem_width = pen_width;
+                tick.flowers.back().stem_slot = colours.back();
+                part = Part::Stem;
+            } else {
+                part = colours.size() == 2 ? Part::Black : Part::Petals;
+            }
+        } else if (std::sscanf(line.c_str(), "MoveToEx %d %d", &a, &b) == 2) {
+            mx = a;
+            my = b;
+        } else if (std::sscanf(line.c_str(), "LineTo %d %d", &a, &b) == 2) {
+            Flower& f = tick.flowers.back();
+            f.bottom_x = mx;
+            f.bottom_y = my;
+            f.head_x = a;
+            f.head_y = b;
+        } else if (std::sscanf(line.c_str(), "Pie %d %d %d %d", &a, &b, &c, &d) == 4) {
+            EXPECT_EQ(c - a, d - b) << "discs are round";
+            marks.back().push_back({true, a, b, c - a});
+        } else if (std::sscanf(line.c_str(), "SetPixelV %d %d", &a, &b) == 2) {
+            marks.back().push_back({false, a, b, 0});
+        }
+    }
+    finish();
+    return tick;
+}
+
+std::vector<Tick> run_daisy(int width, int height, int ticks, int seed)
+{
+    std::vector<std::string> log;
+    xdraw::set_call_log(&log);
+    std::vector<Tick> result;
+    {
+        CanvasRun run(kDaisyRow, seed, width, height);
+        for (int t = 0; t < ticks; ++t) {
+            log.clear();
+            run.tick();
+            result.push_back(read_tick(log));
+        }
+    }
+    xdraw::set_call_log(nullptr);
+    return result;
+}
+
+// The mode's hooks with a ModeInfo of our own, for batchcount, cycles and
+// flag values the catalogue row does not have. The generator is seeded
+// directly before the first init.
+class DaisyStage {
+public:
+    DaisyStage(int width, int height, int batchcount, int cycles, int seed, uint32_t flags = 0)
+        : canvas_(width, height)
+    {
+        build_colour_table(64, 1.0f);
+        xdraw::set_call_log(&log);
+        attach_drawing_surface(canvas_.window(), RECT{0, 0, width, height}, canvas_.dc());
+        screen_.npixels = 64;
+        screen_.gc = canvas_.dc();
+        for (int i = 0; i < 64; ++i)
+            screen_.pixels[i] = static_cast<uint32_t>(i);
+        mi.num_screens = 1;
+        mi.window = canvas_.window();
+        mi.width = width;
+        mi.height = height;
+        mi.black_pixel = 65;
+        mi.white_pixel = 64;
+        mi.flags = flags;
+        mi.screen_info = &screen_;
+        mi.batchcount = batchcount;
+        mi.cycles = cycles;
+        mi.size = 1;
+        seed_random(seed);
+        log.clear();
+    }
+    ~DaisyStage()
+    {
+        release_daisy(&mi);
+        release_drawing_surface();
+        // The window's end would take the pen and brush still selected.
+        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(BLACK_PEN)));
+        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(WHITE_BRUSH)));
+        xdraw::set_call_log(nullptr);
+        drawing_surface = DrawingSurface{};
+    }
+
+    Tick tick()
+    {
+        log.clear();
+        draw_daisy(&mi);
+        return read_tick(log);
+    }
+
+    ModeInfo mi{};
+    std::vector<std::string> log;
+
+private:
+    softgdi::Canvas canvas_;
+    ScreenInfo screen_{};
+};
+
+bool in_stem_band(int slot) { return slot >= 14 && slot <= 28; }
+
+// The draws of the first flower of a meadow, in order.
+struct FirstFlowerDraws {
+    int size_draw, x, lean_draw, sign_draw, petal_count;
+    std::vector<int> petal_slot_draws;  // every petal colour draw, the last one accepted
+    int degrees;
+    int centre_slot;  // the accepted centre colour
+};
+
+// For a catalogue start at second `seed` (after the driver's pick), or with
+// `pick` false for a stage seeded directly.
+FirstFlowerDraws replay_first_flower(int seed, int width, bool pick = true)
+{
+    seed_random(seed);
+    if (pick)
+        next_random();
+    FirstFlowerDraws d{};
+    d.size_draw = next_random() % 21;
+    d.x = next_random() % width;
+    d.lean_draw = next_random() % 50;
+    d.sign_draw = next_random();
+    d.petal_count = 6 + next_random() % 6;
+    do
+        d.petal_slot_draws.push_back(next_random() % 64);
+    while (in_stem_band(d.petal_slot_draws.back()));
+    d.degrees = next_random() % 360;
+    do
+        d.centre_slot = (d.petal_slot_draws.back() + next_random() % 42 + 10) % 64;
+    while (in_stem_band(d.centre_slot));
+    return d;
+}
+
+TEST(Daisy, FirstFlowerOfAMeadowIsSinglePixelsAtTheHorizon)
+{
+    struct Case {
+        int width, height, seed;
+    } cases[] = {{640, 480, 12345}, {1920, 1080, 7}, {152, 112, 99}, {1024, 768, 2024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " + std::to_string(c.seed));
+        const Tick tick = run_daisy(c.width, c.height, 1, c.seed)[0];
+        const FirstFlowerDraws d = replay_first_flower(c.seed, c.width);
+        ASSERT_EQ(tick.flowers.size(), 1u);
+        const Flower& f = tick.flowers[0];
+
+        // Size 0: a stem of length 0 in the stem green, one pixel wide.
+        EXPECT_EQ(f.stem_width, 1);
+        EXPECT_EQ(f.stem_slot, 24);
+        EXPECT_EQ(f.head_x, d.x);
+        EXPECT_EQ(f.head_y, c.height / 5);
+        EXPECT_EQ(f.bottom_x, f.head_x);
+        EXPECT_EQ(f.bottom_y, f.head_y);
+        EXPECT_TRUE(f.black_discs.empty());
+
+        // Petals: rows of five pixels 0..4 from the head in one accepted colour.
+        ASSERT_EQ(static_cast<int>(f.petals.size()), d.petal_count);
+        const float a0 = static_cast<float>(d.degrees * 0.017453292519943295);
+        const float step = static_cast<float>(6.283185307179586 / d.petal_count);
+        for (int i = 0; i < d.petal_count; ++i) {
+            SCOPED_TRACE("petal " + std::to_string(i));
+            const Petal& p = f.petals[static_cast<size_t>(i)];
+            EXPECT_EQ(p.slot, d.petal_slot_draws.back());
+            const float angle = static_cast<float>(i) * step + a0;
+            const float sn = static_cast<float>(std::sin(static_cast<double>(angle)));
+            const float cs = static_cast<float>(std::cos(static_cast<double>(angle)));
+            ASSERT_EQ(p.dots.size(), 5u);
+            for (int j = 0; j < 5; ++j) {
+                EXPECT_FALSE(p.dots[static_cast<size_t>(j)].disc);
+                EXPECT_EQ(p.dots[static_cast<size_t>(j)].left, d.x + static_cast<int>(sn * static_cast<float>(j)));
+                EXPECT_EQ(p.dots[static_cast<size_t>(j)].top,
+                          c.height / 5 + static_cast<int>(cs * static_cast<float>(j)));
+            }
+        }
+        // The centre: one pixel on the head, 10..51 slots on from the petals.
+        ASSERT_EQ(f.centre.size(), 1u);
+        EXPECT_FALSE(f.centre[0].disc);
+        EXPECT_EQ(f.centre[0].left, d.x);
+        EXPECT_EQ(f.centre[0].top, c.height / 5);
+        const int offset = (f.centre_slot - d.petal_slot_draws.back() + 64) % 64;
+        EXPECT_GE(offset, 10);
+        EXPECT_LE(offset, 51);
+        EXPECT_FALSE(in_stem_band(f.centre_slot));
+    }
+}
+
+TEST(Daisy, ALoneFlowerIsDrawnFromItsDrawsInOrder)
+{
+    // A meadow of one flower: flower 0 of 1 has its full size, (20..40) * height / 300.
+    struct Case {
+        int width, height, seed;
+    } cases[] = {{640, 480, 1}, {640, 480, 2}, {1920, 1080, 3}, {300, 1200, 4}, {640, 100, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " + std::to_string(c.seed));
+        const FirstFlowerDraws d = replay_first_flower(c.seed, c.width, false);
+        DaisyStage stage(c.width, c.height, 1, 5, c.seed);
+        init_daisy(&stage.mi);
+        const Tick tick = stage.tick();
+        ASSERT_EQ(tick.flowers.size(), 1u);
+        const Flower& f = tick.flowers[0];
+
+        const int s = (20 + d.size_draw) * c.height / 300;
+        const int y = c.height / 5;
+        const int lean = (75 + d.lean_draw) * (d.sign_draw & 1 ? 1 : -1) * 20 / 100;
+        EXPECT_EQ(f.stem_width, s / 24 + 1);
+        EXPECT_EQ(f.stem_slot, 24);
+        EXPECT_EQ(f.head_x, d.x);
+        EXPECT_EQ(f.head_y, y);
+        EXPECT_EQ(f.bottom_x, d.x + lean * s / 100);
+        EXPECT_EQ(f.bottom_y, y + s);
+
+        const int dot = s / 6, spacing = s / 32 + 1, start = s / 7;
+        ASSERT_EQ(f.black_discs.size(), dot > 2 ? 1u : 0u);
+        ASSERT_EQ(static_cast<int>(f.petals.size()), d.petal_count);
+        const float a0 = static_cast<float>(d.degrees * 0.017453292519943295);
+        const float step = static_cast<float>(6.283185307179586 / d.petal_count);
+        for (int i = 0; i < d.petal_count; ++i) {
+            const Petal& p = f.petals[static_cast<size_t>(i)];
+            EXPECT_EQ(p.slot, d.petal_slot_draws.back());
+            const float angle = static_cast<float>(i) * step + a0;
+            const float sn = static_cast<float>(std::sin(static_cast<double>(angle)));
+            const float cs = static_cast<float>(std::cos(static_cast<double>(angle)));
+            ASSERT_EQ(p.dots.size(), 5u);
+            for (int j = 0; j < 5; ++j) {
+                const int u = start + j * spacing;
+                const Mark& m = p.dots[static_cast<size_t>(j)];
+                EXPECT_EQ(m.disc, dot >= 2);
+                EXPECT_EQ(m.size, dot >= 2 ? dot : 0);
+                EXPECT_EQ(m.left, d.x + static_cast<int>(sn * static_cast<float>(u)) - dot / 2)
+                    << "petal " << i << " dot " << j;
+                EXPECT_EQ(m.top, y + static_cast<int>(cs * static_cast<float>(u)) - dot / 2)
+                    << "petal " << i << " dot " << j;
+            }
+        }
+        EXPECT_EQ(f.centre_slot, d.centre_slot);
+        ASSERT_EQ(f.centre.size(), 1u);
+        const int centre = s / 7;
+        EXPECT_EQ(f.centre[0].size, centre >= 2 ? centre : 0);
+        EXPECT_EQ(f.centre[0].left, d.x - centre / 2);
+        EXPECT_EQ(f.centre[0].top, y - centre / 2);
+    }
+}
+
+TEST(Daisy, FlowersGrowLargerAndStandLowerAcrossTheMeadow)
+{
+    const int width = 1024, height = 768, flowers = 300;
+    const std::vector<Tick> ticks = run_daisy(width, height, flowers, 31337);
+    const int horizon = height / 5;
+    const float row_step = static_cast<float>((height - 2 * horizon) / (flowers + 1.0));
+    int previous_y = horizon;
+    for (int c = 0; c < flowers; ++c) {
+        SCOPED_TRACE("flower " + std::to_string(c));
+        ASSERT_EQ(ticks[static_cast<size_t>(c)].flowers.size(), 1u);
+        const Flower& f = ticks[static_cast<size_t>(c)].flowers[0];
+
+        // The head descends along c squared and stays between the horizon and its mirror.
+        const int y = horizon + static_cast<int>(static_cast<float>(c * c) * row_step / flowers);
+        EXPECT_EQ(f.head_y, y);
+        EXPECT_GE(f.head_y, previous_y);
+        EXPECT_LE(f.head_y, height - horizon);
+        previous_y = f.head_y;
+        EXPECT_GE(f.head_x, 0);
+        EXPECT_LT(f.head_x, width);
+
+        // Size: (20..40) * height / 300, scaled by (c*c + 1) * 2 / (N*N + 1).
+        const int s = f.size();
+        const int smallest = (20 * height / 300) * (c * c + 1) * 2 / (flowers * flowers + 1);
+        const int largest = (40 * height / 300) * (c * c + 1) * 2 / (flowers * flowers + 1);
+        EXPECT_GE(s, smallest);
+        EXPECT_LE(s, largest);
+        if (c == flowers - 1) {
+            EXPECT_GE(s, 101);
+            EXPECT_LE(s, 202);
+        }
+
+        // The stem leans 15..24 percent of its height to either side; its pen grows with s.
+        EXPECT_EQ(f.stem_width, s / 24 + 1);
+        const int lean = std::abs(f.bottom_x - f.head_x);
+        EXPECT_GE(lean, 15 * s / 100);
+        EXPECT_LE(lean, 24 * s / 100);
+
+        // Under the petals a black disc of the dot size, once dots are wider than 2.
+        const int dot = s / 6;
+        if (dot > 2) {
+            ASSERT_EQ(f.black_discs.size(), 1u);
+            EXPECT_EQ(f.black_discs[0].size, dot);
+            EXPECT_EQ(f.black_discs[0].left, f.head_x - dot / 2);
+            EXPECT_EQ(f.black_discs[0].top, f.head_y - dot / 2);
+        } else {
+            EXPECT_TRUE(f.black_discs.empty());
+        }
+
+        // Each petal: five dots of diameter s/6 (pixels below 2) at distances s/7 + j * (s/32 + 1).
+        EXPECT_GE(f.petals.size(), 6u);
+        EXPECT_LE(f.petals.size(), 11u);
+        for (const Petal& p : f.petals) {
+            ASSERT_EQ(p.dots.size(), 5u);
+            for (int j = 0; j < 5; ++j) {
+                const Mark& m = p.dots[static_cast<size_t>(j)];
+                EXPECT_EQ(m.disc, dot >= 2);
+                EXPECT_EQ(m.size, dot >= 2 ? dot : 0);
+                const double u = s / 7 + j * (s / 32 + 1);
+                const double distance = std::hypot(m.centre_x() - f.head_x, m.centre_y() - f.head_y);
+                EXPECT_NEAR(distance, u, 1.5) << "dot " << j;
+            }
+        }
+
+        // The centre disc: diameter s/7 on the head, a pixel below 2.
+        ASSERT_EQ(f.centre.size(), 1u);
+        const int centre = s / 7;
+        EXPECT_EQ(f.centre[0].disc, centre >= 2);
+        EXPECT_EQ(f.centre[0].size, centre >= 2 ? centre : 0);
+        EXPECT_EQ(f.centre[0].centre_x(), f.head_x);
+        EXPECT_EQ(f.centre[0].centre_y(), f.head_y);
+    }
+}
+
+TEST(Daisy, PetalsAndCentresAvoidTheStemBand)
+{
+    std::set<int> petal_slots;
+    for (int seed : {11, 22, 33}) {
+        for (const Tick& tick : run_daisy(320, 240, 300, seed)) {
+            ASSERT_EQ(tick.flowers.size(), 1u);
+            const Flower& f = tick.flowers[0];
+            const int slot = f.petals[0].slot;
+            for (const Petal& p : f.petals)
+                EXPECT_EQ(p.slot, slot) << "one colour for all petals of a flower";
+            EXPECT_FALSE(in_stem_band(slot)) << slot;
+            EXPECT_FALSE(in_stem_band(f.centre_slot)) << f.centre_slot;
+            const int offset = (f.centre_slot - slot + 64) % 64;
+            EXPECT_GE(offset, 10);
+            EXPECT_LE(offset, 51);
+            petal_slots.insert(slot);
+        }
+    }
+    EXPECT_EQ(petal_slots.size(), 64u - 15u) << "every slot outside 14..28 is used";
+}
+
+TEST(Daisy, APetalColourInTheStemBandIsDrawnAgain)
+{
+    // The first petal colour draw of the first flower: 20 is drawn again, 13 and 29 stand.
+    for (int first_draw : {20, 13, 29, 14, 28}) {
+        SCOPED_TRACE(first_draw);
+        int seed = 1;
+        while (replay_first_flower(seed, 640).petal_slot_draws[0] != first_draw)
+            ++seed;
+        const FirstFlowerDraws d = replay_first_flower(seed, 640);
+        const Tick tick = run_daisy(640, 480, 1, seed)[0];
+        ASSERT_EQ(tick.flowers.size(), 1u);
+        if (in_stem_band(first_draw)) {
+            EXPECT_GE(d.petal_slot_draws.size(), 2u);
+            EXPECT_NE(tick.flowers[0].petals[0].slot, first_draw);
+            EXPECT_EQ(tick.flowers[0].petals[0].slot, d.petal_slot_draws.back());
+        } else {
+            EXPECT_EQ(tick.flowers[0].petals[0].slot, first_draw);
+        }
+    }
+}
+
+TEST(Daisy, AMeadowPlantsOneFlowerPerTickThenRestsThenStartsAgain)
+{
+    // Catalogue: 300 flowers, 350 ticks per meadow; tick 351 clears and plants nothing.
+    const std::vector<Tick> ticks = run_daisy(320, 240, 703, 4711);
+    for (int t = 1; t <= 703; ++t) {
+        SCOPED_TRACE("tick " + std::to_string(t));
+        const Tick& tick = ticks[static_cast<size_t>(t - 1)];
+        const int in_meadow = (t - 1) % 351 + 1;
+        if (in_meadow <= 300) {
+            EXPECT_EQ(tick.clears, 0);
+            ASSERT_EQ(tick.flowers.size(), 1u);
+            if (in_meadow == 1) {
+                EXPECT_EQ(tick.flowers[0].head_y, 240 / 5);
+                EXPECT_EQ(tick.flowers[0].size(), 0);
+            }
+        } else if (in_meadow <= 350) {
+            EXPECT_EQ(tick.calls, 0u) << "the finished meadow stays on screen";
+        } else {
+            EXPECT_EQ(tick.clears, 1);
+            EXPECT_TRUE(tick.flowers.empty());
+        }
+    }
+}
+
+TEST(Daisy, BatchcountGivesTheNumberOfFlowers)
+{
+    struct Case {
+        int batchcount;
+        int lowest, highest;  // flowers in a meadow
+    } cases[] = {{7, 7, 7}, {1, 1, 1}, {0, 1, 1}, {-1, 1, 1}, {-5, 1, 5}, {-2, 1, 2}};
+    for (const Case& c : cases) {
+        std::set<int> seen;
+        for (int seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE("batchcount " + std::to_string(c.batchcount) + " seed " + std::to_string(seed));
+            DaisyStage stage(200, 150, c.batchcount, 20, seed);
+            init_daisy(&stage.mi);
+            int planted = 0;
+            for (int t = 0; t < 20; ++t)
+                planted += static_cast<int>(stage.tick().flowers.size());
+            if (c.batchcount < -1) {
+                seed_random(seed);
+                EXPECT_EQ(planted, 1 + next_random() % -c.batchcount) << "one draw decides the count";
+            }
+            EXPECT_GE(planted, c.lowest);
+            EXPECT_LE(planted, c.highest);
+            seen.insert(planted);
+        }
+        EXPECT_EQ(static_cast<int>(seen.size()), c.highest - c.lowest + 1) << "batchcount " << c.batchcount;
+    }
+}
+
+TEST(Daisy, RefreshClearsAGrowingMeadowAndRestartsAFinishedOne)
+{
+    DaisyStage stage(320, 240, 4, 10, 99);
+    init_daisy(&stage.mi);
+    stage.tick();
+    stage.tick();
+
+    // Growing: the window is cleared and planting goes on with the third flower.
+    stage.log.clear();
+    refresh_daisy(&stage.mi);
+    EXPECT_EQ(read_tick(stage.log).clears, 1);
+    // Rows: horizon 48, row_step (240 - 96) / 5 = 28.8; flower 2 stands at 48 + 4 * 28.8 / 4.
+    const Tick third = stage.tick();
+    ASSERT_EQ(third.flowers.size(), 1u);
+    EXPECT_EQ(third.flowers[0].head_y, 76) << "the third flower, not the first again";
+    stage.tick();
+
+    // Finished: refresh starts a new meadow, whose first flower stands on the horizon.
+    EXPECT_TRUE(stage.tick().flowers.empty());
+    stage.log.clear();
+    refresh_daisy(&stage.mi);
+    EXPECT_EQ(read_tick(stage.log).clears, 1);
+    const Tick first = stage.tick();
+    ASSERT_EQ(first.flowers.size(), 1u);
+    EXPECT_EQ(first.flowers[0].head_y, 48);
+}
+
+TEST(Daisy, WithoutStateDrawAndRefreshDoNothing)
+{
+    DaisyStage stage(320, 240, 300, 350, 5);
+    draw_daisy(&stage.mi);
+    refresh_daisy(&stage.mi);
+    EXPECT_TRUE(stage.log.empty()) << "before the first init";
+
+    init_daisy(&stage.mi);
+    release_daisy(&stage.mi);
+    stage.log.clear();
+    draw_daisy(&stage.mi);
+    refresh_daisy(&stage.mi);
+    EXPECT_TRUE(stage.log.empty()) << "after release";
+}
+
+TEST(Daisy, GardenLayoutCrowdsFlowersTowardsTheMiddle)
+{
+    // The garden switch is only ever drawn at random with fullrandom on: one
+    // draw at init, odd meaning on.
+    int seed = 1;
+    for (;; ++seed) {
+        seed_random(seed);
+        if (next_random() & 1)
+            break;
+    }
+    const int width = 400, flowers = 300;
+    DaisyStage stage(width, 300, flowers, 350, seed, MI_FULLRANDOM);
+    init_daisy(&stage.mi);
+    const int quarter = width / 4;
+    int widest = 0;
+    for (int c = 0; c < flowers; ++c) {
+        const Tick tick = stage.tick();
+        ASSERT_EQ(tick.flowers.size(), 1u);
+        const int spread = std::abs(tick.flowers[0].head_x - width / 2);
+        EXPECT_LT(spread, quarter + (c + 1) * quarter / (flowers + 20)) << "flower " << c;
+        widest = std::max(widest, spread);
+    }
+    EXPECT_GT(widest, quarter * 3 / 4);
+}
+
+TEST(Daisy, TinyWindowsKeepTheMeadowRules)
+{
+    struct Case {
+        int width, height;
+    } cases[] = {{1, 1}, {2, 2}, {3, 3}, {1, 200}, {200, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::vector<Tick> ticks = run_daisy(c.width, c.height, 352, 8);
+        for (int t = 0; t < 352; ++t) {
+            const Tick& tick = ticks[static_cast<size_t>(t)];
+            const bool planting = t < 300 || t == 351;
+            ASSERT_EQ(tick.flowers.size(), planting ? 1u : 0u) << "tick " << t + 1;
+            if (planting) {
+                EXPECT_GE(tick.flowers[0].head_x, 0);
+                EXPECT_LT(tick.flowers[0].head_x, c.width);
+                EXPECT_GE(tick.flowers[0].head_y, c.height / 5);
+                EXPECT_LE(tick.flowers[0].head_y, c.height - c.height / 5);
+            }
+        }
+    }
+}
+
+} // namespace
