@@ -77,7 +77,7 @@ ModeEntry mode_catalogue[kModeCount] = {
      "Shows a triangle mountain range", 0, nullptr},
     {"turtle", init_turtle, draw_turtle, release_turtle, init_turtle, init_turtle, nullptr, &kNoOptions, 1000000, 1, 20, 1, 1.0f, "",
      "Shows turtle fractals", 0, nullptr},
-    {"vines", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 200000, 0, 1, 1, 1.0f, "",
+    {"vines", init_vines, draw_vines, release_vines, empty_hook, init_vines, nullptr, &kNoOptions, 200000, 0, 1, 1, 1.0f, "",
      "Shows fractals", 0, nullptr},
 };
 

@@ -1,0 +1,343 @@
+// Vines: the first vine of a start traced segment by segment, vines spread
+// over ticks by a positive batchcount, the countdown of vines per picture,
+// and what a missing state, release and tiny windows give, read from the
+// drawing calls.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "modes/mode.h"
+#include "modes/modes.h"
+#include "softgdi/softgdi.h"
+#include "tools/canvas_run.h"
+#include "xdraw/color.h"
+#include "xdraw/utils.h"
+
+namespace {
+
+const int kVinesRow = find_mode("vines");
+
+struct Line {
+    int x1, y1, x2, y2;
+    bool operator==(const Line& o) const { return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Line& l)
+{
+    return out << "(" << l.x1 << "," << l.y1 << ")-(" << l.x2 << "," << l.y2 << ")";
+}
+
+// What one tick drew, in order: clears, colour changes (as ramp slots) and lines.
+struct Tick {
+    int clears = 0;
+    bool clear_before_colour = false;
+    std::vector<int> colours;
+    std::vector<Line> lines;
+};
+
+int slot_of(COLORREF colour)
+{
+    for (int slot = 0; slot < colour_table.ramp_count + 2; ++slot)
+        if (RGB(colour_table.red_table[slot], colour_table.green_table[slot], colour_table.blue_table[slot]) ==
+            colour)
+            return slot;
+    return -1;
+}
+
+Tick read_tick(const std::vector<std::string>& log)
+{
+    Tick tick;
+    int mx = 0, my = 0;
+    for (const std::string& line : log) {
+        int a, b, c;
+        if (line.rfind("FillRect", 0) == 0) {
+            ++tick.clears;
+            tick.clear_before_colour = tick.colours.empty();
+        } else if (std::sscanf(line.c_str(), "CreatePen %d %d %d", &a, &b, &c) == 3) {
+            tick.colours.push_back(slot_of(static_cast<COLORREF>(c)));
+        } else if (std::sscanf(line.c_str(), "MoveToEx %d %d", &a, &b) == 2) {
+            mx = a;
+            my = b;
+        } else if (std::sscanf(line.c_str(), "LineTo %d %d", &a, &b) == 2) {
+            tick.lines.push_back({mx, my, a, b});
+        }
+    }
+    return tick;
+}
+
+std::vector<Tick> run_vines(int width, int height, int ticks, int seed)
+{
+    std::vector<std::string> log;
+    xdraw::set_call_log(&log);
+    std::vector<Tick> result;
+    {
+        CanvasRun run(kVinesRow, seed, width, height);
+        for (int t = 0; t < ticks; ++t) {
+            log.clear();
+            run.tick();
+            result.push_back(read_tick(log));
+        }
+    }
+    xdraw::set_call_log(nullptr);
+    return result;
+}
+
+// The mode's hooks with a ModeInfo of our own, for batchcount values the
+// catalogue row does not have. The generator is seeded directly before init.
+class VinesStage {
+public:
+    VinesStage(int width, int height, int batchcount, int seed) : canvas_(width, height)
+    {
+        build_colour_table(64, 1.0f);
+        xdraw::set_call_log(&log);
+        attach_drawing_surface(canvas_.window(), RECT{0, 0, width, height}, canvas_.dc());
+        screen_.npixels = 64;
+        screen_.gc = canvas_.dc();
+        for (int i = 0; i < 64; ++i)
+            screen_.pixels[i] = static_cast<uint32_t>(i);
+        mi.num_screens = 1;
+        mi.window = canvas_.window();
+        mi.width = width;
+        mi.height = height;
+        mi.black_pixel = 65;
+        mi.white_pixel = 64;
+        mi.screen_info = &screen_;
+        mi.batchcount = batchcount;
+        mi.cycles = 1;
+        mi.size = 1;
+        seed_random(seed);
+        log.clear();
+    }
+    ~VinesStage()
+    {
+        release_vines(&mi);
+        release_drawing_surface();
+        // The window's end would take the pen and brush still selected.
+        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(BLACK_PEN)));
+        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(WHITE_BRUSH)));
+        xdraw::set_call_log(nullptr);
+        drawing_surface = DrawingSurface{};
+    }
+
+    Tick tick()
+    {
+        log.clear();
+        draw_vines(&mi);
+        return read_tick(log);
+    }
+
+    ModeInfo mi{};
+    std::vector<std::string> log;
+
+private:
+    softgdi::Canvas canvas_;
+    ScreenInfo screen_{};
+};
+
+// A vine as its description traces it: `length` segments from the origin,
+// each turning by segment * turn more than the last (the angle kept modulo
+// 2^32 as a signed whole number of radians) and growing by 360 / 2 pi times
+// the segment index, in units of 1 / scale pixel, y up.
+struct VineDraws {
+    int origin_x, origin_y, turn, length, scale, colour;
+};
+
+std::vector<Line> trace_vine(const VineDraws& v, bool* angle_wrapped = nullptr)
+{
+    std::vector<Line> lines;
+    long long angle = 0;
+    long long x1 = 0, y1 = 0, x2 = 1, y2 = 0;
+    for (long long segment = 0; segment < v.length; ++segment) {
+        lines.push_back({v.origin_x + static_cast<int>(x1 / v.scale), v.origin_y - static_cast<int>(y1 / v.scale),
+                         v.origin_x + static_cast<int>(x2 / v.scale), v.origin_y - static_cast<int>(y2 / v.scale)});
+        angle += segment * v.turn;
+        if (angle > 2147483647LL) {
+            angle -= 4294967296LL;
+            if (angle_wrapped)
+                *angle_wrapped = true;
+        }
+        x1 = x2;
+        y1 = y2;
+        const double radians = static_cast<double>(angle);
+        x2 += static_cast<long long>(std::cos(radians) * 360 * 0.15915494309189535 * static_cast<double>(segment));
+        y2 += static_cast<long long>(std::sin(radians) * 360 * 0.15915494309189535 * static_cast<double>(segment));
+    }
+    return lines;
+}
+
+// The draws of a catalogue start at second `seed`: the pick, the countdown,
+// then the first vine.
+VineDraws replay_first_vine(int seed, int width, int height, int* countdown = nullptr)
+{
+    seed_random(seed);
+    next_random();
+    const int vines_left = next_random() % 100 + 30;
+    if (countdown)
+        *countdown = vines_left;
+    VineDraws v{};
+    v.origin_x = next_random() % width;
+    v.origin_y = next_random() % height;
+    v.turn = next_random() % 720 + 60;
+    v.length = next_random() % 3000 + 100;
+    v.scale = (next_random() % 10 + 10) * v.length;
+    v.colour = next_random() % 64;
+    return v;
+}
+
+TEST(Vines, FirstVineIsTracedWholeInTheFirstTick)
+{
+    struct Case {
+        int width, height, seed;
+    };
+    std::vector<Case> cases = {{640, 480, 12345}, {1920, 1080, 1766361600}, {152, 112, 3}, {800, 600, 424242}};
+    // And the first start whose vine turns its angle past the 32-bit range.
+    int wrapping_seed = 1;
+    for (bool wrapped = false; !wrapped; ++wrapping_seed)
+        trace_vine(replay_first_vine(wrapping_seed, 1024, 768), &wrapped);
+    cases.push_back({1024, 768, wrapping_seed - 1});
+    int wrapped_cases = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " + std::to_string(c.seed));
+        const VineDraws v = replay_first_vine(c.seed, c.width, c.height);
+        bool wrapped = false;
+        const std::vector<Line> expected = trace_vine(v, &wrapped);
+        wrapped_cases += wrapped;
+
+        const Tick tick = run_vines(c.width, c.height, 1, c.seed)[0];
+        EXPECT_EQ(tick.clears, 0) << "init cleared the window already";
+        ASSERT_EQ(tick.colours.size(), 1u);
+        EXPECT_EQ(tick.colours[0], v.colour);
+        ASSERT_EQ(tick.lines.size(), expected.size()) << "one line per segment, the whole vine at batchcount 0";
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(tick.lines[i], expected[i]) << "segment " << i;
+
+        // The vine starts at its origin; its first segments are shorter than a pixel.
+        EXPECT_EQ(tick.lines[0], (Line{v.origin_x, v.origin_y, v.origin_x, v.origin_y}));
+        for (size_t i = 1; i < tick.lines.size(); ++i) {
+            EXPECT_EQ(tick.lines[i].x1, tick.lines[i - 1].x2);
+            EXPECT_EQ(tick.lines[i].y1, tick.lines[i - 1].y2);
+        }
+    }
+    EXPECT_GT(wrapped_cases, 0) << "some vine turns past the 32-bit range of its angle";
+}
+
+TEST(Vines, EachTickStartsTheNextVineInANewColour)
+{
+    const std::vector<Tick> ticks = run_vines(640, 480, 20, 777);
+    for (size_t t = 0; t < ticks.size(); ++t) {
+        SCOPED_TRACE("tick " + std::to_string(t + 1));
+        ASSERT_EQ(ticks[t].colours.size(), 1u);
+        ASSERT_GE(ticks[t].lines.size(), 100u);
+        ASSERT_LE(ticks[t].lines.size(), 3099u);
+        EXPECT_GE(ticks[t].colours[0], 0);
+        EXPECT_LT(ticks[t].colours[0], 64);
+        const Line& first = ticks[t].lines[0];
+        EXPECT_EQ(first.x1, first.x2);
+        EXPECT_EQ(first.y1, first.y2);
+        EXPECT_GE(first.x1, 0);
+        EXPECT_LT(first.x1, 640);
+        EXPECT_GE(first.y1, 0);
+        EXPECT_LT(first.y1, 480);
+    }
+}
+
+TEST(Vines, APositiveBatchcountSpreadsAVineOverTicks)
+{
+    // The same generator state gives the same vine, cut into pieces of batchcount segments.
+    const int seed = 2468;
+    std::vector<Line> whole;
+    {
+        VinesStage stage(640, 480, 0, seed);
+        init_vines(&stage.mi);
+        whole = stage.tick().lines;
+    }
+    ASSERT_GE(whole.size(), 100u);
+    for (int batchcount : {1, 7, 100, 1000, static_cast<int>(whole.size()), 5000, 2147483647}) {
+        SCOPED_TRACE("batchcount " + std::to_string(batchcount));
+        VinesStage stage(640, 480, batchcount, seed);
+        init_vines(&stage.mi);
+        std::vector<Line> pieces;
+        const size_t per_tick = std::min(static_cast<size_t>(batchcount), whole.size());
+        const size_t ticks = (whole.size() + per_tick - 1) / per_tick;
+        for (size_t t = 0; t < ticks; ++t) {
+            const Tick tick = stage.tick();
+            EXPECT_EQ(tick.colours.size(), t == 0 ? 1u : 0u) << "tick " << t;
+            EXPECT_EQ(tick.lines.size(), std::min(per_tick, whole.size() - t * per_tick)) << "tick " << t;
+            pieces.insert(pieces.end(), tick.lines.begin(), tick.lines.end());
+        }
+        EXPECT_TRUE(pieces == whole);
+        // The vine is complete: the next tick starts another one.
+        const Tick next = stage.tick();
+        EXPECT_EQ(next.colours.size(), 1u);
+        ASSERT_FALSE(next.lines.empty());
+        EXPECT_EQ(next.lines[0].x1, next.lines[0].x2);
+    }
+}
+
+TEST(Vines, ThePictureIsClearedWhenItsCountOfVinesRunsOut)
+{
+    // 30..129 vines per picture; the vine that empties the count is drawn
+    // after the clear, as the first of the next picture. Small windows keep it quick.
+    const int seed = 90210;
+    int countdown = 0;
+    replay_first_vine(seed, 64, 48, &countdown);
+    const std::vector<Tick> ticks = run_vines(64, 48, 600, seed);
+    std::vector<int> clear_ticks;
+    for (size_t t = 0; t < ticks.size(); ++t) {
+        ASSERT_LE(ticks[t].clears, 1);
+        EXPECT_EQ(ticks[t].colours.size(), 1u) << "every tick starts a vine";
+        if (ticks[t].clears) {
+            EXPECT_TRUE(ticks[t].clear_before_colour);
+            EXPECT_FALSE(ticks[t].lines.empty());
+            clear_ticks.push_back(static_cast<int>(t) + 1);
+        }
+    }
+    ASSERT_GE(clear_ticks.size(), 4u);
+    EXPECT_EQ(clear_ticks[0], countdown) << "init's countdown: its last vine opens the next picture";
+    for (size_t i = 1; i < clear_ticks.size(); ++i) {
+        EXPECT_GE(clear_ticks[i] - clear_ticks[i - 1], 30);
+        EXPECT_LE(clear_ticks[i] - clear_ticks[i - 1], 129);
+    }
+}
+
+TEST(Vines, WithoutStateDrawDoesNothing)
+{
+    VinesStage stage(320, 240, 0, 5);
+    draw_vines(&stage.mi);
+    EXPECT_TRUE(stage.log.empty()) << "before the first init";
+
+    init_vines(&stage.mi);
+    release_vines(&stage.mi);
+    stage.log.clear();
+    draw_vines(&stage.mi);
+    EXPECT_TRUE(stage.log.empty()) << "after release";
+
+    // A later init allocates again and the next draw starts a vine at once.
+    init_vines(&stage.mi);
+    EXPECT_EQ(stage.tick().colours.size(), 1u);
+}
+
+TEST(Vines, TinyWindowsStartEveryVineInside)
+{
+    struct Case {
+        int width, height;
+    } cases[] = {{1, 1}, {2, 2}, {3, 1}, {1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::vector<Tick> ticks = run_vines(c.width, c.height, 100, 13);
+        for (const Tick& tick : ticks) {
+            ASSERT_FALSE(tick.lines.empty());
+            EXPECT_GE(tick.lines[0].x1, 0);
+            EXPECT_LT(tick.lines[0].x1, c.width);
+            EXPECT_GE(tick.lines[0].y1, 0);
+            EXPECT_LT(tick.lines[0].y1, c.height);
+        }
+    }
+}
+
+} // namespace
