@@ -1,0 +1,427 @@
+// The native GDI subset: the platform's drawing rules as facts about the
+// pixels it sets, its clipping, and the lifetime of its objects.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "softgdi/softgdi.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kPen = RGB(255, 0, 0);
+constexpr COLORREF kBrush = RGB(0, 255, 0);
+
+using Pixels = std::set<std::pair<int, int>>;
+
+// Every pixel of the canvas that is not black.
+Pixels lit(const softgdi::Canvas& canvas)
+{
+    Pixels out;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (canvas.pixel(x, y) != kBlack)
+                out.insert({x, y});
+    return out;
+}
+
+Pixels of_colour(const softgdi::Canvas& canvas, COLORREF colour)
+{
+    Pixels out;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (canvas.pixel(x, y) == colour)
+                out.insert({x, y});
+    return out;
+}
+
+std::string describe(const Pixels& pixels)
+{
+    std::string s;
+    for (const auto& p : pixels)
+        s += "(" + std::to_string(p.first) + "," + std::to_string(p.second) + ")";
+    return s;
+}
+
+// A canvas with a pen and brush selected; both deleted at the end.
+class Drawing {
+public:
+    Drawing(int width, int height, HPEN pen, HBRUSH brush) : canvas(width, height), pen_(pen), brush_(brush)
+    {
+        SelectObject(canvas.dc(), pen_);
+        SelectObject(canvas.dc(), brush_);
+    }
+    ~Drawing()
+    {
+        SelectObject(canvas.dc(), GetStockObject(BLACK_PEN));
+        SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH));
+        DeleteObject(pen_);
+        DeleteObject(brush_);
+    }
+    HDC dc() const { return canvas.dc(); }
+    void line(int x1, int y1, int x2, int y2)
+    {
+        MoveToEx(dc(), x1, y1, nullptr);
+        LineTo(dc(), x2, y2);
+    }
+
+    softgdi::Canvas canvas;
+
+private:
+    HGDIOBJ pen_, brush_;
+};
+
+HPEN geometric(DWORD style, DWORD width, COLORREF colour)
+{
+    LOGBRUSH brush = {BS_SOLID, colour, 0};
+    return ExtCreatePen(PS_GEOMETRIC | style, width, &brush, 0, nullptr);
+}
+
+TEST(SoftGdiLines, OnePixelLinesSetEveryPixelButTheLast)
+{
+    struct Case {
+        int x1, y1, x2, y2;
+    } cases[] = {
+        {10, 10, 18, 13}, {10, 10, 13, 18}, {10, 10, 7, 18},  {10, 10, 2, 13},  // the four downward octants
+        {10, 10, 2, 7},   {10, 10, 7, 2},   {10, 10, 13, 2},  {10, 10, 18, 7},  // and the upward ones
+        {10, 10, 18, 10}, {10, 10, 10, 2},  {10, 10, 16, 16}, {10, 10, 4, 4},   // axes and diagonals
+    };
+    for (const Case& c : cases) {
+        Drawing d(21, 21, CreatePen(PS_SOLID, 0, kWhite), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+        d.line(c.x1, c.y1, c.x2, c.y2);
+        const Pixels pixels = lit(d.canvas);
+        const size_t steps = static_cast<size_t>(std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1)));
+        const std::string name = "(" + std::to_string(c.x2) + "," + std::to_string(c.y2) + ")";
+        EXPECT_EQ(pixels.size(), steps) << name;
+        EXPECT_TRUE(pixels.count({c.x1, c.y1})) << name << ": first pixel";
+        EXPECT_FALSE(pixels.count({c.x2, c.y2})) << name << ": last pixel";
+    }
+}
+
+TEST(SoftGdiLines, HalfwayPositionsTakeTheLowerMinorCoordinateEitherWay)
+{
+    struct Case {
+        int x1, y1, x2, y2;
+        Pixels expected;
+    } cases[] = {
+        {2, 2, 6, 3, {{2, 2}, {3, 2}, {4, 2}, {5, 3}}},    // halfway at x = 4: y 2, not 3
+        {6, 3, 2, 2, {{6, 3}, {5, 3}, {4, 2}, {3, 2}}},    // the same line drawn back
+        {2, 2, 3, 6, {{2, 2}, {2, 3}, {2, 4}, {3, 5}}},    // steep: x 2 at y = 4
+        {3, 6, 2, 2, {{3, 6}, {3, 5}, {2, 4}, {2, 3}}},
+        {2, 5, 6, 4, {{2, 5}, {3, 5}, {4, 4}, {5, 4}}},    // rising: y 4 at x = 4
+    };
+    for (const Case& c : cases) {
+        Drawing d(10, 10, CreatePen(PS_SOLID, 0, kWhite), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+        d.line(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(describe(lit(d.canvas)), describe(c.expected)) << c.x1 << "," << c.y1 << " to " << c.x2 << ","
+                                                                  << c.y2;
+    }
+}
+
+// A line clipped by the canvas sets the pixels the unclipped line sets there.
+TEST(SoftGdiLines, ClippingKeepsThePixelsOfTheWholeLine)
+{
+    struct Case {
+        int x1, y1, x2, y2;
+    } cases[] = {
+        {-1000, -37, 1000, 61}, {1000, 3, -1000, 25},  {-5, -900, 30, 900}, {35, 800, 2, -700},
+        {-30, 10, 60, 11},      {-3, -3, 45, 36},      {39, -2, 39, 40},    {-900, 29, 900, 29},
+    };
+    constexpr int kWidth = 40, kHeight = 30, kMargin = 1000;
+    for (const Case& c : cases) {
+        Drawing small(kWidth, kHeight, CreatePen(PS_SOLID, 0, kWhite), nullptr);
+        small.line(c.x1, c.y1, c.x2, c.y2);
+        Drawing large(kWidth + 2 * kMargin, kHeight + 2 * kMargin, CreatePen(PS_SOLID, 0, kWhite), nullptr);
+        large.line(c.x1 + kMargin, c.y1 + kMargin, c.x2 + kMargin, c.y2 + kMargin);
+        Pixels inside;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (large.canvas.pixel(x + kMargin, y + kMargin) != kBlack)
+                    inside.insert({x, y});
+        EXPECT_FALSE(inside.empty()) << c.x1 << "," << c.y1;
+        EXPECT_EQ(describe(lit(small.canvas)), describe(inside)) << c.x1 << "," << c.y1 << " to " << c.x2 << ","
+                                                                    << c.y2;
+    }
+}
+
+TEST(SoftGdiLines, GeometricPensOfOnePixelKeepTheEndPixel)
+{
+    Drawing d(20, 20, geometric(PS_ENDCAP_FLAT | PS_JOIN_MITER, 1, kWhite), nullptr);
+    d.line(2, 2, 9, 5);
+    EXPECT_EQ(lit(d.canvas).size(), 8u);
+    EXPECT_EQ(d.canvas.pixel(9, 5), kWhite);
+}
+
+TEST(SoftGdiLines, WidePenCoversItsWidthAcrossTheLine)
+{
+    struct Case {
+        DWORD cap;
+        int left, right;  // columns covered by the line from x 5 to x 15
+    } cases[] = {
+        {PS_ENDCAP_FLAT, 5, 14},
+        {PS_ENDCAP_SQUARE, 3, 16},
+    };
+    for (const Case& c : cases) {
+        Drawing d(24, 24, geometric(c.cap | PS_JOIN_MITER, 4, kWhite), nullptr);
+        d.line(5, 10, 15, 10);
+        Pixels expected;
+        for (int y = 8; y <= 11; ++y)  // width 4: two rows above the line, one below
+            for (int x = c.left; x <= c.right; ++x)
+                expected.insert({x, y});
+        EXPECT_EQ(describe(lit(d.canvas)), describe(expected)) << "cap " << c.cap;
+    }
+    Drawing round(24, 24, geometric(PS_ENDCAP_ROUND | PS_JOIN_ROUND, 5, kWhite), nullptr);
+    round.line(8, 10, 8, 10);  // a zero-length line with round caps is a dot
+    EXPECT_EQ(round.canvas.pixel(8, 10), kWhite);
+    EXPECT_EQ(round.canvas.pixel(8, 8), kWhite);
+    EXPECT_EQ(round.canvas.pixel(8, 13), kBlack);
+}
+
+TEST(SoftGdiLines, DashedPensLeaveGaps)
+{
+    Drawing d(40, 5, geometric(PS_DASH | PS_ENDCAP_FLAT | PS_JOIN_MITER, 1, kWhite), nullptr);
+    d.line(0, 2, 39, 2);
+    const Pixels pixels = lit(d.canvas);
+    EXPECT_GT(pixels.size(), 20u);
+    EXPECT_LT(pixels.size(), 39u);
+}
+
+TEST(SoftGdiLines, NullPenDrawsNothing)
+{
+    Drawing d(20, 20, CreatePen(PS_NULL, 0, kWhite), nullptr);
+    d.line(0, 0, 19, 19);
+    const POINT triangle[] = {{2, 2}, {15, 2}, {8, 12}};
+    SelectObject(d.dc(), GetStockObject(NULL_BRUSH));
+    Polygon(d.dc(), triangle, 3);
+    EXPECT_TRUE(lit(d.canvas).empty());
+}
+
+struct RectangleCase {
+    const char* name;
+    int left, top, right, bottom;
+};
+
+const RectangleCase kRectangles[] = {
+    {"as given", 3, 4, 12, 10},
+    {"left and right swapped", 12, 4, 3, 10},
+    {"top and bottom swapped", 3, 10, 12, 4},
+};
+
+// The pen outlines columns left .. right - 1 and rows top .. bottom - 1; the
+// brush fills what is inside; without a pen the brush fills the outline's
+// place too, but still not the right column or the bottom row.
+TEST(SoftGdiRectangles, OutlineAndFillExtents)
+{
+    for (const RectangleCase& c : kRectangles) {
+        Drawing d(16, 14, CreatePen(PS_SOLID, 0, kPen), CreateSolidBrush(kBrush));
+        Rectangle(d.dc(), c.left, c.top, c.right, c.bottom);
+        Pixels outline, inside;
+        for (int y = 4; y <= 9; ++y)
+            for (int x = 3; x <= 11; ++x)
+                (x == 3 || x == 11 || y == 4 || y == 9 ? outline : inside).insert({x, y});
+        EXPECT_EQ(describe(of_colour(d.canvas, kPen)), describe(outline)) << c.name;
+        EXPECT_EQ(describe(of_colour(d.canvas, kBrush)), describe(inside)) << c.name;
+        EXPECT_EQ(lit(d.canvas).size(), outline.size() + inside.size()) << c.name;
+
+        Drawing bare(16, 14, static_cast<HPEN>(GetStockObject(NULL_PEN)), CreateSolidBrush(kBrush));
+        Rectangle(bare.dc(), c.left, c.top, c.right, c.bottom);
+        Pixels filled;
+        for (int y = 4; y <= 8; ++y)
+            for (int x = 3; x <= 10; ++x)
+                filled.insert({x, y});
+        EXPECT_EQ(describe(lit(bare.canvas)), describe(filled)) << c.name << " without a pen";
+    }
+    Drawing hollow(16, 14, CreatePen(PS_SOLID, 0, kPen), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+    Rectangle(hollow.dc(), 3, 4, 12, 10);
+    EXPECT_EQ(lit(hollow.canvas).size(), 2u * 9 + 2u * 4) << "null brush: the outline alone";
+}
+
+TEST(SoftGdiRectangles, FillRectFillsLeftToRightExclusiveAndANullBrushNothing)
+{
+    softgdi::Canvas canvas(10, 10);
+    const RECT r = {2, 3, 6, 5};
+    FillRect(canvas.dc(), &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(lit(canvas).size(), 8u);
+    EXPECT_EQ(canvas.pixel(2, 3), kWhite);
+    EXPECT_EQ(canvas.pixel(5, 4), kWhite);
+    EXPECT_EQ(canvas.pixel(6, 4), kBlack);
+    const RECT all = {0, 0, 10, 10};
+    FillRect(canvas.dc(), &all, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+    EXPECT_EQ(lit(canvas).size(), 8u);
+}
+
+// Alternate rule: a region crossed an even number of times is outside, so
+// the pentagram's centre stays empty while its points are filled.
+TEST(SoftGdiPolygons, AlternateRuleLeavesEvenlyCrossedRegionsEmpty)
+{
+    Drawing d(50, 50, static_cast<HPEN>(GetStockObject(NULL_PEN)), CreateSolidBrush(kBrush));
+    const POINT pentagram[] = {{25, 2}, {40, 45}, {2, 17}, {48, 17}, {10, 45}};
+    Polygon(d.dc(), pentagram, 5);
+    EXPECT_EQ(d.canvas.pixel(25, 25), kBlack) << "centre";
+    EXPECT_EQ(d.canvas.pixel(25, 8), kBrush) << "top point";
+    EXPECT_EQ(d.canvas.pixel(8, 19), kBrush) << "left point";
+    EXPECT_EQ(d.canvas.pixel(38, 40), kBrush) << "lower right point";
+}
+
+// Left and top edges are inside, right and bottom edges outside.
+TEST(SoftGdiPolygons, FillTakesTopLeftEdgesAndLeavesBottomRightOnes)
+{
+    Drawing d(20, 20, static_cast<HPEN>(GetStockObject(NULL_PEN)), CreateSolidBrush(kBrush));
+    const POINT square[] = {{4, 5}, {10, 5}, {10, 9}, {4, 9}};
+    Polygon(d.dc(), square, 4);
+    Pixels expected;
+    for (int y = 5; y < 9; ++y)
+        for (int x = 4; x < 10; ++x)
+            expected.insert({x, y});
+    EXPECT_EQ(describe(lit(d.canvas)), describe(expected));
+}
+
+TEST(SoftGdiPolygons, PenOutlinesEveryEdgeOverTheFill)
+{
+    Drawing d(20, 20, CreatePen(PS_SOLID, 0, kPen), CreateSolidBrush(kBrush));
+    const POINT square[] = {{4, 5}, {10, 5}, {10, 9}, {4, 9}};
+    Polygon(d.dc(), square, 4);
+    for (const POINT& corner : square)
+        EXPECT_EQ(d.canvas.pixel(corner.x, corner.y), kPen) << corner.x << "," << corner.y;
+    EXPECT_EQ(d.canvas.pixel(7, 7), kBrush);
+}
+
+// The box's centre row and the start point the drawing layer computes for a
+// full turn: one pixel above the 3 o'clock point.
+struct FullTurn {
+    int left, top, size;
+    int right() const { return left + size; }
+    int centre_y() const { return top + size / 2; }
+};
+
+TEST(SoftGdiEllipses, AFullTurnStartingAboveThreeOClockMissesOnlyTheThreeOClockPixels)
+{
+    for (int size : {5, 7, 8, 16, 21}) {
+        const FullTurn f = {3, 3, size};
+        Drawing almost(30, 30, CreatePen(PS_SOLID, 0, kWhite), nullptr);
+        Arc(almost.dc(), f.left, f.top, f.right(), f.top + size, f.right(), f.centre_y() - 1, f.right(),
+            f.centre_y());
+        Drawing closed(30, 30, CreatePen(PS_SOLID, 0, kWhite), nullptr);
+        Arc(closed.dc(), f.left, f.top, f.right(), f.top + size, f.right(), f.centre_y(), f.right(), f.centre_y());
+
+        const Pixels a = lit(almost.canvas), c = lit(closed.canvas);
+        Pixels missing;
+        for (const auto& p : c)
+            if (!a.count(p))
+                missing.insert(p);
+        Pixels extra;
+        for (const auto& p : a)
+            if (!c.count(p))
+                extra.insert(p);
+        EXPECT_TRUE(extra.empty()) << size << ": " << describe(extra);
+        ASSERT_FALSE(missing.empty()) << size;
+        for (const auto& p : missing) {
+            EXPECT_EQ(p.first, f.right() - 1) << size << ": " << describe(missing);
+            EXPECT_GE(p.second, f.centre_y() - 1) << size << ": " << describe(missing);
+            EXPECT_LE(p.second, f.centre_y()) << size << ": " << describe(missing);
+        }
+        // The outline touches every side of the box.
+        int min_x = 99, max_x = -1, min_y = 99, max_y = -1;
+        for (const auto& p : c) {
+            min_x = std::min(min_x, p.first);
+            max_x = std::max(max_x, p.first);
+            min_y = std::min(min_y, p.second);
+            max_y = std::max(max_y, p.second);
+        }
+        EXPECT_EQ(min_x, f.left) << size;
+        EXPECT_EQ(max_x, f.right() - 1) << size;
+        EXPECT_EQ(min_y, f.top) << size;
+        EXPECT_EQ(max_y, f.top + size - 1) << size;
+    }
+}
+
+TEST(SoftGdiEllipses, PieFillsTheDiscAndOutlinesIt)
+{
+    const FullTurn f = {2, 2, 11};
+    Drawing d(16, 16, CreatePen(PS_SOLID, 0, kPen), CreateSolidBrush(kBrush));
+    Pie(d.dc(), f.left, f.top, f.right(), f.top + f.size, f.right(), f.centre_y() - 1, f.right(), f.centre_y());
+    EXPECT_EQ(d.canvas.pixel(7, 7), kPen) << "centre: the radii to it are outlined";
+    EXPECT_EQ(d.canvas.pixel(4, 7), kBrush);
+    EXPECT_EQ(d.canvas.pixel(7, 2), kPen) << "top of the outline";
+    EXPECT_EQ(d.canvas.pixel(2, 7), kPen) << "left of the outline";
+    EXPECT_EQ(d.canvas.pixel(3, 3), kBlack) << "outside the disc, inside the box";
+}
+
+TEST(SoftGdiEllipses, ArcOfAQuarterCoversOnlyThatQuarter)
+{
+    Drawing d(30, 30, CreatePen(PS_SOLID, 0, kWhite), nullptr);
+    // Counter-clockwise from 3 o'clock to 12 o'clock: the upper right quarter.
+    Arc(d.dc(), 5, 5, 25, 25, 40, 15, 15, -10);
+    for (const auto& p : lit(d.canvas)) {
+        EXPECT_GE(p.first, 15) << describe(lit(d.canvas));
+        EXPECT_LE(p.second, 15) << describe(lit(d.canvas));
+    }
+    // An even box has two 3 o'clock pixels; counter-clockwise the upper one comes first.
+    EXPECT_EQ(d.canvas.pixel(24, 14), kWhite) << "starts on the 3 o'clock point";
+    EXPECT_EQ(d.canvas.pixel(24, 15), kBlack);
+}
+
+// Nothing is drawn outside the canvas, and shapes far off it are cut to it.
+TEST(SoftGdiClipping, DrawingOffTheCanvasTouchesOnlyPixelsOnIt)
+{
+    Drawing d(20, 15, CreatePen(PS_SOLID, 0, kPen), CreateSolidBrush(kBrush));
+    for (const POINT& p : {POINT{-1, 0}, POINT{20, 0}, POINT{0, -1}, POINT{0, 15}, POINT{-100000, 7},
+                           POINT{7, 2000000000}})
+        SetPixelV(d.dc(), p.x, p.y, kWhite);
+    EXPECT_TRUE(lit(d.canvas).empty());
+
+    const POINT far[] = {{-100000, -100000}, {100000, -90000}, {-5000, 100000}};
+    Polygon(d.dc(), far, 3);
+    Pie(d.dc(), -200, -200, 220, 215, 300, 7, 300, 8);
+    Rectangle(d.dc(), -50, -50, 5000, 5000);
+    Arc(d.dc(), -1000000, 3, 1000000, 12, 2000000, 7, 2000000, 7);
+    EXPECT_FALSE(lit(d.canvas).empty());
+    SetPixelV(d.dc(), 19, 14, kWhite);
+    EXPECT_EQ(d.canvas.pixel(19, 14), kWhite);
+}
+
+TEST(SoftGdiObjects, StockObjectsSurviveDeletionAndAreNotCounted)
+{
+    const int before = softgdi::live_objects();
+    for (int stock : {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH, WHITE_PEN,
+                      BLACK_PEN, NULL_PEN}) {
+        HGDIOBJ object = GetStockObject(stock);
+        ASSERT_NE(object, nullptr) << stock;
+        EXPECT_TRUE(DeleteObject(object)) << stock;
+        EXPECT_EQ(GetStockObject(stock), object) << stock;
+    }
+    EXPECT_EQ(softgdi::live_objects(), before);
+    EXPECT_EQ(GetStockObject(99), nullptr);
+    EXPECT_FALSE(DeleteObject(nullptr));
+
+    // A deleted stock brush still paints.
+    softgdi::Canvas canvas(4, 4);
+    const RECT r = {0, 0, 4, 4};
+    FillRect(canvas.dc(), &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(canvas.pixel(3, 3), kWhite);
+}
+
+TEST(SoftGdiObjects, LiveCountFollowsCreationAndDeletion)
+{
+    const int before = softgdi::live_objects();
+    HPEN pen = CreatePen(PS_SOLID, 0, kPen);
+    HPEN wide = geometric(PS_ENDCAP_FLAT | PS_JOIN_MITER, 5, kPen);
+    HBRUSH brush = CreateSolidBrush(kBrush);
+    EXPECT_EQ(softgdi::live_objects(), before + 3);
+    softgdi::Canvas canvas(4, 4);
+    HGDIOBJ displaced = SelectObject(canvas.dc(), pen);
+    EXPECT_EQ(displaced, GetStockObject(BLACK_PEN)) << "a new canvas holds the stock black pen";
+    EXPECT_EQ(SelectObject(canvas.dc(), brush), GetStockObject(WHITE_BRUSH)) << "and the stock white brush";
+    EXPECT_EQ(SelectObject(canvas.dc(), wide), pen);
+    DeleteObject(pen);
+    DeleteObject(SelectObject(canvas.dc(), GetStockObject(BLACK_PEN)));
+    DeleteObject(SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(softgdi::live_objects(), before);
+}
+
+} // namespace
