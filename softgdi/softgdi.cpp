@@ -138,8 +138,8 @@ void clip_minor(long long start, int sign, long long limit, long long n, long lo
 
 // The one-pixel line from (x0, y0) towards (x1, y1), without its last pixel.
 // When the exact position lies halfway between two pixels, the one with the
-// lower minor coordinate is set, whichever way the line runs. `skip` is
-// told each pixel's step index for styled pens (null: every pixel).
+// lower minor coordinate is set, whichever way the line runs. `keep` is
+// told each pixel's step index and keeps it or not (dashed pens).
 template <typename Keep>
 void thin_line(SoftDC* dc, long long x0, long long y0, long long x1, long long y1, COLORREF c, Keep keep)
 {
@@ -396,6 +396,9 @@ void wide_segment(SoftDC* dc, const SoftObject* pen, POINT a, POINT b, bool cap_
     }
 }
 
+// A mitre reaching further from the vertex than this many half widths is cut to a bevel.
+constexpr double kMiterLimit = 10.0;
+
 // The join of two wide segments meeting at b: a disc, the triangle between
 // their outer corners (bevel), or that triangle extended to the mitre point.
 void wide_join(SoftDC* dc, const SoftObject* pen, POINT a, POINT b, POINT c)
@@ -428,7 +431,7 @@ void wide_join(SoftDC* dc, const SoftObject* pen, POINT a, POINT b, POINT c)
         const double u1x = d1x / l1, u1y = d1y / l1, u2x = d2x / l2, u2y = d2y / l2;
         const double cosine = u1x * u2x + u1y * u2y;
         const double miter = half / std::sqrt(std::max(1e-12, (1 + cosine) / 2));
-        if (miter <= 5.0 * half) {  // the platform's default mitre limit is 10 widths... of half widths here
+        if (miter <= kMiterLimit * half) {
             const double bisx = n1x + n2x, bisy = n1y + n2y;
             const double bl = std::sqrt(bisx * bisx + bisy * bisy);
             if (bl > 0)
