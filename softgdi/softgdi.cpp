@@ -358,7 +358,8 @@ void wide_segment(SoftDC* dc, const SoftObject* pen, POINT a, POINT b, bool cap_
         const double length = std::sqrt(static_cast<double>(dx * dx + dy * dy));
         const double width_x = width * static_cast<double>(std::llabs(dy)) / length;
         const double width_y = width * static_cast<double>(std::llabs(dx)) / length;
-        POINT narrow = {static_cast<LONG>(std::floor(width_x / 2 + 0.5)), static_cast<LONG>(std::floor(width_y / 2 + 0.5))};
+        POINT narrow = {static_cast<LONG>(std::floor(width_x / 2 + 0.5)),
+                        static_cast<LONG>(std::floor(width_y / 2 + 0.5))};
         POINT wide = {static_cast<LONG>(std::floor((width_x + 1) / 2 + 0.5)),
                       static_cast<LONG>(std::floor((width_y + 1) / 2 + 0.5))};
         if (dx < 0) {

@@ -214,7 +214,7 @@ int main(int argc, char** argv)
     if (std::fclose(manifest) != 0)
         fail("cannot write " + dir + "/rows.txt");
     write_primitives(dir);
-    std::printf("reference: %d rows of up to %d ticks and %d primitive scenes in %s\n", rows, ticks, primitive_scene_count,
-                dir.c_str());
+    std::printf("reference: %d rows of up to %d ticks and %d primitive scenes in %s\n", rows, ticks,
+                primitive_scene_count, dir.c_str());
     return 0;
 }

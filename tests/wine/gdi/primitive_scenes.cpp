@@ -288,8 +288,8 @@ void partial_shapes(HDC dc, Shape shape)
         for (const Sweep& s : sweeps) {
             const int left = 46 * column + 3, top = 40 * row + 3;
             const int cx = left + box.width / 2, cy = top + box.height / 2;
-            draw(shape, dc, left, top, left + box.width, top + box.height, cx + 50 * s.sx, cy + 50 * s.sy, cx + 50 * s.ex,
-                  cy + 50 * s.ey);
+            draw(shape, dc, left, top, left + box.width, top + box.height, cx + 50 * s.sx, cy + 50 * s.sy,
+                 cx + 50 * s.ex, cy + 50 * s.ey);
             ++column;
         }
         ++row;
