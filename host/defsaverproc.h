@@ -1,0 +1,24 @@
+// The host's side of a saver window: the closing rules, the password before
+// closing, active configuration, and the timer's start and stop.
+#pragma once
+
+#include "host/quillon.h"
+
+// The state of the process's saver window (one saver window per process).
+struct SaverState {
+    int dialog_active;     // a host dialog is up: input and close requests are ignored
+    int password_delay;    // seconds from start_tick in which no password is asked
+    int mouse_threshold;   // pixels the pointer may move before the saver closes
+    int active_config;     // the user allows active configuration
+    POINT reference_point;  // where pointer movement is measured from
+    DWORD start_tick;      // tick count when the saver window was created
+    int close_pending;     // a close request of ours is queued and not yet handled
+};
+
+extern SaverState saver_state;
+
+// While a close request of ours waits in the queue, a tick is answered with
+// this period and no drawing: the window is about to go or a password dialog
+// takes over, and ticks sent back to back would otherwise be served before
+// the posted request again and again.
+constexpr LRESULT kPendingCloseTickPause = 10;  // milliseconds

@@ -1,0 +1,230 @@
+#include "host/entry.h"
+
+#include <cstring>
+
+#include "host/config.h"
+#include "host/password.h"
+#include "host/portable/command_line.h"
+#include "host/saver_windows.h"
+#include "host/support.h"
+#include "host/timer.h"
+
+int host_running = 0;
+int has_user_dialog = 0;
+HostCallbacks host_callbacks = {};
+HostActions host_actions = {};
+
+namespace {
+
+constexpr int kFailureCode = 2;
+constexpr DWORD kPreviewerIdleTimeout = 2000;  // milliseconds
+
+HINSTANCE run_instance = nullptr;
+
+int RunMessageLoop()
+{
+    MSG msg;
+    BOOL got;
+    while ((got = GetMessageA(&msg, nullptr, 0, 0)) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return got == 0 ? static_cast<int>(msg.wParam) : kFailureCode;
+}
+
+// A previewer message: always shown, with no owner and the previewer's name as caption.
+void ShowPreviewerMessage(UINT id, const char* caption)
+{
+    const HostText<kHostMessageCapacity> message = LoadHostString<kHostMessageCapacity>(id);
+    if (message.loaded)
+        MessageBoxA(nullptr, message.text, caption, MB_OK);
+}
+
+// The previewer is a program of ours beside the saver. Started by its full
+// path: the platform adds no ".exe" to an application name, and the path
+// keeps the search from finding a program of that name anywhere else.
+bool PreviewerPath(const char* lower_name, char* path, DWORD capacity)
+{
+    const DWORD length = GetModuleFileNameA(nullptr, path, capacity);
+    if (length == 0 || length >= capacity)
+        return false;
+    char* last_separator = std::strrchr(path, '\\');
+    char* directory_end = last_separator ? last_separator + 1 : path;
+    const size_t needed = (directory_end - path) + std::strlen(lower_name) + sizeof ".exe";
+    if (needed > capacity)
+        return false;
+    std::strcpy(directory_end, lower_name);
+    std::strcat(directory_end, ".exe");
+    return true;
+}
+
+// Starts the previewer and waits for it to be ready; false after the message
+// saying what went wrong.
+bool StartPreviewer(const char* lower_name, const char* caption)
+{
+    char path[MAX_PATH];
+    char command_line[kHostStringCapacity];
+    std::strcpy(command_line, lower_name);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!PreviewerPath(lower_name, path, sizeof path) ||
+        !CreateProcessA(path, command_line, nullptr, nullptr, FALSE,
+                        CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &process)) {
+        ShowPreviewerMessage(IDS_PREVIEWER_START_FAILED, caption);
+        return false;
+    }
+    const DWORD idle = WaitForInputIdle(process.hProcess, kPreviewerIdleTimeout);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (idle == WAIT_TIMEOUT) {
+        ShowPreviewerMessage(IDS_PREVIEWER_NOT_IDLE, caption);
+        return false;
+    }
+    if (idle != 0) {
+        ShowPreviewerMessage(IDS_PREVIEWER_IDLE_FAILED, caption);
+        return false;
+    }
+    return true;
+}
+
+HWND HandleFromNumber(uint32_t number) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(number)); }
+
+} // namespace
+
+int ScrMain(HINSTANCE instance, WNDPROC saver_proc, DLGPROC page_proc, ScrStartupProc startup, int reserved)
+{
+    return ScrMainOn(nullptr, instance, saver_proc, page_proc, startup, reserved);
+}
+
+int ScrMainOn(const char* command_line, HINSTANCE instance, WNDPROC saver_proc, DLGPROC page_proc,
+              ScrStartupProc startup, int)
+{
+    EnsureHostInitialised();
+    if (host_running)
+        return kFailureCode;
+    has_user_dialog = FindResourceA(instance, MAKEINTRESOURCEA(IDD_USER_ABOUT), MAKEINTRESOURCEA(5)) != nullptr;
+    host_callbacks = {saver_proc, page_proc, startup};
+    if (startup)
+        startup(instance);
+
+    WNDCLASSA saver_class = {};
+    saver_class.style = CS_HREDRAW | CS_VREDRAW;
+    saver_class.lpfnWndProc = saver_proc;
+    saver_class.hInstance = instance;
+    saver_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    saver_class.lpszClassName = kSaverClassName;
+    RegisterClassA(&saver_class);  // a class left from an earlier run stays in use
+
+    const HostActions actions = {CreatePreviewWindow, CreateSaverWindow, DoConfigDialog, DoAboutBox,
+                                 DoChangePwDialog};
+    return RunHost(instance, actions, command_line);
+}
+
+int RunHost(HINSTANCE instance, const HostActions& actions, const char* command_line)
+{
+    host_running = 1;
+    host_actions = actions;
+    run_instance = instance;
+    ResetTimerThreadList();
+
+    const int result = ParseCommandLine(command_line ? command_line : GetCommandLineA());
+
+    host_running = 0;
+    if (HostInitialised())
+        CloseHost();
+    if (!TimerThreadHandles().empty() && !WaitForTimerThreads(kTimerThreadsTimeout)) {
+        HostDebugLine("Not all threads have terminated!");
+        HostErrorBox(nullptr, "Not all threads have terminated", "ThreadTimer error");
+    }
+    return result;
+}
+
+int ParseCommandLine(const char* command_line)
+{
+    const CommandLine parsed = ParseCommandLineText(command_line);
+    switch (parsed.action) {
+    case CommandAction::Invalid:
+        return kFailureCode;
+    case CommandAction::ConfigNoParent:
+        return host_actions.configure(nullptr, 0);
+    case CommandAction::Config:
+        return host_actions.configure(GetForegroundWindow(), 0);
+    case CommandAction::ChangePassword: {
+        HWND given = HandleFromNumber(parsed.number);
+        const bool named = parsed.has_argument && parsed.has_number && IsWindow(given);
+        return host_actions.change_password(named ? given : GetForegroundWindow());
+    }
+    case CommandAction::Preview: {
+        HWND parent = FindPreviewer(parsed.option);
+        if (!parent) {
+            if (!parsed.has_argument || !parsed.has_number)
+                return kFailureCode;
+            parent = HandleFromNumber(parsed.number);
+            if (!IsWindow(parent))
+                return kFailureCode;
+        }
+        return RunPreview(parent);
+    }
+    case CommandAction::FullScreen:
+        return RunSaver();
+    }
+    return kFailureCode;
+}
+
+int RunSaver()
+{
+    if (!host_actions.create_saver())
+        return kFailureCode;
+    BOOL previous;
+    SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, TRUE, &previous, 0);
+    const int result = RunMessageLoop();
+    SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, FALSE, &previous, 0);
+    return result;
+}
+
+int RunPreview(HWND parent)
+{
+    if (!host_actions.create_preview(parent))
+        return kFailureCode;
+    return RunMessageLoop();
+}
+
+HWND FindPreviewer(const char* option)
+{
+    const HostString name = LoadHostString(IDS_PREVIEWER_NAME);
+    if (!name.loaded)
+        return nullptr;
+    char lower_name[kHostStringCapacity];
+    std::strcpy(lower_name, name.text);
+    LowerCaseAscii(lower_name);
+    if (!NamesPreviewer(option, lower_name))
+        return nullptr;
+
+    HWND previewer = FindWindowA(lower_name, nullptr);
+    if (!previewer) {
+        if (!StartPreviewer(lower_name, name.text))
+            return nullptr;
+        previewer = FindWindowA(lower_name, nullptr);
+        if (previewer)
+            SetForegroundWindow(previewer);
+    }
+    if (!previewer) {
+        ShowPreviewerMessage(IDS_PREVIEWER_NOT_FOUND, name.text);
+        return nullptr;
+    }
+    HWND screen = GetWindow(previewer, GW_CHILD);
+    if (!screen) {
+        ShowPreviewerMessage(IDS_PREVIEWER_NO_CHILD, name.text);
+        return nullptr;
+    }
+    return screen;
+}
+
+int DoAboutBox(HWND owner)
+{
+    if (has_user_dialog)
+        return static_cast<int>(
+            DialogBoxParamA(run_instance, MAKEINTRESOURCEA(IDD_USER_ABOUT), owner, AboutDlgProc, 0));
+    return static_cast<int>(DialogBoxParamA(host_instance, MAKEINTRESOURCEA(IDD_ABOUT), owner, AboutDlgProc, 0));
+}

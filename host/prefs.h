@@ -1,0 +1,59 @@
+// The host's preferences (HostPrefs) and the user's screen-saver settings in
+// the registry (GeneralDialog).
+#pragma once
+
+#include "host/quillon.h"
+
+// The host's own copy of its preferences.
+extern HostPrefs host_prefs;
+
+// Sets host_prefs to the defaults, once per process; later calls do nothing.
+void ApplyDefaultPrefs();
+
+// Hot-corner states, one byte per corner.
+constexpr uint8_t CORNER_DEFAULT = 0;
+constexpr uint8_t CORNER_NOW = 1;
+constexpr uint8_t CORNER_NEVER = 2;
+constexpr int kCornerCount = 4;  // top-left, top-right, bottom-right, bottom-left
+
+// Mouse-sensitivity entries and password-delay units, as the General page offers them.
+constexpr uint32_t kMaxPasswordDelayIndex = 1;  // 0 seconds, 1 minutes
+constexpr uint32_t kMaxMouseThresholdIndex = 3;
+
+// The user's settings: a current and a remembered copy of each. Reads the
+// registry when constructed and remembers what it read.
+class GeneralDialog {
+public:
+    GeneralDialog();
+
+    // Reads every value the registry holds, with the read-time rules;
+    // anything missing or not fitting keeps its current value.
+    void ReadRegistry();
+    // Writes every value; the status of the last key operation (0 on success).
+    int32_t WriteRegistry();
+    // Copies the current values to the remembered ones.
+    void Remember();
+    // Puts the remembered values back; 1 if anything changed, else 0.
+    int32_t Revert();
+
+    // The General page's side, with the configuration dialog.
+    void SetupControls(HWND page);
+    void ControlChanged(HWND page);
+    LRESULT NotifyChange(HWND page, int accepted);
+
+    int32_t updating;  // non-zero while the General page fills its controls
+    uint8_t corners[kCornerCount];
+    uint8_t saved_corners[kCornerCount];
+    int32_t mute_sound;
+    int32_t saved_mute_sound;
+    int32_t mouse_threshold;  // pixels
+    int32_t saved_mouse_threshold;
+    int32_t mouse_threshold_index;  // 0..3
+    int32_t saved_mouse_threshold_index;
+    int32_t password_delay;  // seconds
+    int32_t saved_password_delay;
+    int32_t password_delay_index;  // 0 seconds, 1 minutes
+    int32_t saved_password_delay_index;
+    int32_t active_config;
+    int32_t saved_active_config;
+};
