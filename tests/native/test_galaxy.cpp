@@ -1,0 +1,412 @@
+// Galaxy mode: what a start builds (galaxies, stars, sizes, colour bands, in
+// the order the random numbers are drawn), the window test on every star, the
+// erase of each star where it was last drawn, orbits, and the restart after
+// 4 x cycles + 1 steps, all read from the drawing layer's call log.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "modes/modes.h"
+#include "modes/velm.h"
+#include "tools/canvas_run.h"
+#include "xdraw/color.h"
+#include "xdraw/utils.h"
+
+namespace {
+
+const int kGalaxyRow = find_mode("galaxy");
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// One point or disc the mode drew, in the colour of the pen it was drawn with.
+struct Mark {
+    bool disc;
+    int x, y, size;
+    COLORREF colour;
+    bool operator==(const Mark& o) const { return disc == o.disc && x == o.x && y == o.y && size == o.size; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Mark& m)
+{
+    return os << (m.disc ? "disc " : "point ") << m.x << "," << m.y << " size " << m.size;
+}
+
+struct Tick {
+    std::vector<Mark> marks;
+    int clears = 0;
+    bool ends_with_clear = false;
+};
+
+Tick parse(const std::vector<std::string>& log)
+{
+    Tick tick;
+    COLORREF pen = kBlack;
+    for (const std::string& line : log) {
+        const char* text = line.c_str();
+        int a, b, c, d;
+        unsigned colour;
+        tick.ends_with_clear = false;
+        if (std::sscanf(text, "CreatePen %d %d %u", &a, &b, &colour) == 3) {
+            pen = colour;
+        } else if (std::sscanf(text, "SetPixelV %d %d %u", &a, &b, &colour) == 3) {
+            tick.marks.push_back({false, a, b, 1, colour});
+        } else if (std::sscanf(text, "Pie %d %d %d %d", &a, &b, &c, &d) == 4) {
+            EXPECT_EQ(c - a, d - b) << "a star is a round disc: " << line;
+            tick.marks.push_back({true, a, b, c - a, pen});
+        } else if (line.compare(0, 8, "FillRect") == 0) {
+            ++tick.clears;
+            tick.ends_with_clear = true;
+        } else if (line.compare(0, 3, "Arc") == 0 || line.compare(0, 7, "Polygon") == 0 ||
+                   line.compare(0, 6, "LineTo") == 0 || line.compare(0, 9, "Rectangle") == 0) {
+            ADD_FAILURE() << "galaxy draws only points and discs: " << line;
+        }
+    }
+    return tick;
+}
+
+std::vector<Mark> erases(const Tick& t)
+{
+    std::vector<Mark> out;
+    for (const Mark& m : t.marks)
+        if (m.colour == kBlack)
+            out.push_back(m);
+    return out;
+}
+
+std::vector<Mark> draws(const Tick& t)
+{
+    std::vector<Mark> out;
+    for (const Mark& m : t.marks)
+        if (m.colour != kBlack)
+            out.push_back(m);
+    return out;
+}
+
+COLORREF ramp_colour(int slot)
+{
+    return RGB(colour_table.red_table[slot], colour_table.green_table[slot], colour_table.blue_table[slot]);
+}
+
+// What a start builds, as far as the log can show it: the galaxies in order,
+// each with its colour band, the diameters of its stars and its centre.
+struct PlannedGalaxy {
+    int band;
+    std::vector<int> star_sizes;
+    double pos[3], vel[3];
+};
+
+// Walks the generator through one start in the order the random numbers are
+// drawn. `count` is the number of galaxies when it is not drawn; `size_range`
+// is the largest random star diameter, or 0 when every star has `fixed_size`.
+std::vector<PlannedGalaxy> plan_start(bool count_drawn, int count_limit, int size_range, int fixed_size, int cycles)
+{
+    const int count = count_drawn ? next_random() % count_limit + 1 : count_limit;
+    std::vector<PlannedGalaxy> plan(count);
+    for (PlannedGalaxy& g : plan) {
+        g.band = next_random() % 6;
+        if (g.band > 1)
+            g.band += 2;
+        const int stars = 150 + next_random() % 150;
+        next_random();  // the two angles of the disc
+        next_random();
+        for (double& v : g.vel)
+            v = 2 * random_fraction() - 1;
+        for (int k = 0; k < 3; ++k)
+            g.pos[k] = random_fraction() - cycles * g.vel[k] * 0.005 - 0.5;
+        next_random();  // mass
+        next_random();  // disc radius
+        for (int s = 0; s < stars; ++s) {
+            for (int i = 0; i < 4; ++i)  // angle, distance, height, side of the disc
+                next_random();
+            g.star_sizes.push_back(size_range ? next_random() % size_range + 1 : fixed_size);
+        }
+    }
+    return plan;
+}
+
+// A galaxy run on a canvas with chosen batchcount, size and cycles, started as
+// a saver started at second `seed` would start it; ticks call the draw hook.
+class Sky {
+public:
+    Sky(int width, int height, int seed, int batchcount, int size, int cycles)
+        : run_(kGalaxyRow, seed, width, height), mi_(get_mode_info(0, drawing_surface.window, false))
+    {
+        release_galaxy(mi_);
+        mi_->batchcount = batchcount;
+        mi_->size = size;
+        mi_->cycles = cycles;
+        seed_random(seed);
+        next_random();
+        xdraw::set_call_log(&log_);
+        init_galaxy(mi_);
+    }
+    ~Sky() { xdraw::set_call_log(nullptr); }
+
+    Tick init_tick() { return take(); }
+    // Steps with the log detached, for the long runs between the ticks a test reads.
+    void steps(int n)
+    {
+        xdraw::set_call_log(nullptr);
+        for (int i = 0; i < n; ++i)
+            draw_galaxy(mi_);
+        log_.clear();
+        xdraw::set_call_log(&log_);
+    }
+    Tick tick()
+    {
+        draw_galaxy(mi_);
+        return take();
+    }
+    ModeInfo* mi() { return mi_; }
+
+private:
+    Tick take()
+    {
+        Tick t = parse(log_);
+        log_.clear();
+        return t;
+    }
+    CanvasRun run_;
+    ModeInfo* mi_;
+    std::vector<std::string> log_;
+};
+
+TEST(Galaxy, StartBuildsGalaxiesAndStarsInTheOrderOfTheRandomDraws)
+{
+    // On the first step every new star is erased at its creation pixel (0, 0),
+    // which passes the window test for every diameter here: the erases list
+    // every star of every galaxy, in order, with its diameter.
+    struct Case {
+        const char* what;
+        int batchcount;
+        bool count_drawn;
+        int count_limit;  // the count when it is not drawn
+        int size;
+        int size_range;  // largest random diameter, 0 when fixed
+        int fixed_size;
+    } cases[] = {
+        {"catalogue: 1..5 galaxies, diameters 1..3", -5, true, 5, -3, 3, 0},
+        {"batchcount 3: always three", 3, false, 3, 2, 0, 2},
+        {"batchcount 0: one galaxy", 0, false, 1, 0, 0, 1},
+        {"batchcount -1: one galaxy, not drawn", -1, false, 1, 1, 0, 1},
+        {"size -1 is one pixel, not random", -2, true, 2, -1, 0, 1},
+        {"size 4: four-pixel discs", 1, false, 1, 4, 0, 4},
+    };
+    for (const Case& c : cases) {
+        for (int seed : {1, 12345, 99991}) {
+            SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
+            seed_random(seed);
+            next_random();
+            const std::vector<PlannedGalaxy> plan =
+                plan_start(c.count_drawn, c.count_limit, c.size_range, c.fixed_size, 250);
+            std::vector<Mark> expected;
+            for (const PlannedGalaxy& g : plan)
+                for (int size : g.star_sizes)
+                    expected.push_back({size > 1, 0, 0, size, kBlack});
+
+            Sky sky(640, 480, seed, c.batchcount, c.size, 250);
+            const Tick start = sky.init_tick();
+            EXPECT_TRUE(start.marks.empty()) << "a start draws nothing but the clear";
+            EXPECT_EQ(start.clears, 1);
+            EXPECT_TRUE(start.ends_with_clear);
+            EXPECT_EQ(erases(sky.tick()), expected);
+        }
+    }
+}
+
+TEST(Galaxy, EachStarWearsASlotOfItsGalaxysBandAndBandsTwoAndThreeNeverOccur)
+{
+    std::set<int> bands_seen;
+    for (int seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        seed_random(seed);
+        next_random();
+        const std::vector<PlannedGalaxy> plan = plan_start(true, 5, 3, 0, 250);
+        Sky sky(640, 480, seed, -5, -3, 250);
+        sky.init_tick();
+        // On the first step each star is one erase at (0, 0), then its draw if it is in the window.
+        const Tick first = sky.tick();
+        size_t m = 0;
+        for (const PlannedGalaxy& g : plan) {
+            bands_seen.insert(g.band);
+            EXPECT_TRUE(g.band <= 1 || g.band >= 4) << g.band;
+            std::set<COLORREF> band_colours;
+            for (int slot = 8 * g.band; slot < 8 * g.band + 8; ++slot)
+                band_colours.insert(ramp_colour(slot));
+            for (size_t s = 0; s < g.star_sizes.size(); ++s) {
+                ASSERT_LT(m, first.marks.size());
+                ASSERT_EQ(first.marks[m].colour, kBlack) << "star " << s;
+                ++m;
+                if (m < first.marks.size() && first.marks[m].colour != kBlack) {
+                    EXPECT_EQ(band_colours.count(first.marks[m].colour), 1u) << "band " << g.band << " star " << s;
+                    ++m;
+                }
+            }
+        }
+        EXPECT_EQ(m, first.marks.size());
+    }
+    EXPECT_GE(bands_seen.size(), 4u) << "eight starts show most of the six bands";
+}
+
+TEST(Galaxy, NewStarsSitInACompactDiscAroundTheirCentre)
+{
+    // Stars lie at most 0.2 x e x 0.4 ~ 0.22 above and 0.2 across the disc, so
+    // within 0.3 units of the centre; the few very near the centre are flung
+    // out by the first step, the rest stay put.
+    for (int seed : {1, 12345}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        seed_random(seed);
+        next_random();
+        const std::vector<PlannedGalaxy> plan = plan_start(true, 5, 3, 0, 250);
+        const int width = 640, height = 480;
+        const double scale = (width + height) * 0.125;
+        Sky sky(width, height, seed, -5, -3, 250);
+        sky.init_tick();
+        const Tick first = sky.tick();
+        size_t m = 0;
+        for (const PlannedGalaxy& g : plan) {
+            // Each galaxy's stars take their first step before their centre moves.
+            const double cx = g.pos[0] * scale + width / 2;
+            const double cy = g.pos[1] * scale + height / 2;
+            int shown = 0, near = 0;
+            for (size_t s = 0; s < g.star_sizes.size(); ++s) {
+                ++m;  // the erase at (0, 0)
+                if (m < first.marks.size() && first.marks[m].colour != kBlack) {
+                    const Mark& d = first.marks[m++];
+                    ++shown;
+                    if (std::hypot(d.x - cx, d.y - cy) <= 0.3 * scale + 3)
+                        ++near;
+                }
+            }
+            if (shown >= 20) {
+                EXPECT_GE(near, shown * 8 / 10) << "centre " << cx << "," << cy;
+            }
+        }
+    }
+}
+
+TEST(Galaxy, EveryStarIsErasedExactlyWhereItWasLastDrawnAndStaysInsideTheWindow)
+{
+    struct Case {
+        int width, height;
+    } sizes[] = {{1, 1}, {2, 2}, {5, 3}, {152, 112}, {400, 300}};
+    for (const Case& c : sizes) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Sky sky(c.width, c.height, 4242, -5, -3, 250);
+        sky.init_tick();
+        std::vector<Mark> drawn_before;
+        int marks_seen = 0;
+        for (int t = 0; t < 40; ++t) {
+            const Tick tick = sky.tick();
+            if (t > 0) {
+                ASSERT_EQ(erases(tick), drawn_before) << "tick " << t;
+            }
+            for (const Mark& m : tick.marks) {
+                ++marks_seen;
+                // Points inside the pixels, discs with their whole box inside.
+                ASSERT_GE(m.x, 0) << m;
+                ASSERT_GE(m.y, 0) << m;
+                ASSERT_LE(m.x + m.size, c.width) << m;
+                ASSERT_LE(m.y + m.size, c.height) << m;
+            }
+            drawn_before = draws(tick);
+        }
+        EXPECT_GT(marks_seen, 0);
+    }
+}
+
+TEST(Galaxy, OneGalaxysStarsKeepOrbitingItsDriftingCentre)
+{
+    // With one galaxy nothing pulls the centre, so it drifts at its starting
+    // velocity; the stars' pull and speed make circular orbits, so after 400
+    // steps most stars still circle within 0.3 units of it.
+    const int width = 1600, height = 1600;
+    const double scale = (width + height) * 0.125;
+    for (int seed : {3, 12345}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        seed_random(seed);
+        next_random();
+        const PlannedGalaxy g = plan_start(false, 1, 0, 1, 250)[0];
+        Sky sky(width, height, seed, 1, 1, 250);
+        sky.init_tick();
+        const int steps = 400;
+        sky.steps(steps - 1);
+        const Tick last = sky.tick();
+        // The centre moves after its stars in each step: the last step's stars see it after 399 moves.
+        const double cx = (g.pos[0] + (steps - 1) * 0.005 * g.vel[0]) * scale + width / 2;
+        const double cy = (g.pos[1] + (steps - 1) * 0.005 * g.vel[1]) * scale + height / 2;
+        int near = 0;
+        for (const Mark& d : draws(last))
+            if (std::hypot(d.x - cx, d.y - cy) <= 0.3 * scale + 2)
+                ++near;
+        EXPECT_GE(near, static_cast<int>(g.star_sizes.size()) * 7 / 10) << "of " << g.star_sizes.size();
+    }
+}
+
+TEST(Galaxy, RunRestartsAfterItsThousandAndFirstStepOnAClearedWindow)
+{
+    // The catalogue row as the saver drives it: cycles 250, so 4 x 250 + 1 steps a run.
+    const int seed = 777;
+    seed_random(seed);
+    next_random();
+    plan_start(true, 5, 3, 0, 250);  // the first start; steps draw no random numbers
+    const std::vector<PlannedGalaxy> second = plan_start(true, 5, 3, 0, 250);
+    std::vector<Mark> expected;
+    for (const PlannedGalaxy& g : second)
+        for (int size : g.star_sizes)
+            expected.push_back({size > 1, 0, 0, size, kBlack});
+
+    CanvasRun run(kGalaxyRow, seed, 152, 112);
+    EXPECT_EQ(run.tick(), 0) << "a delay of 100 microseconds asks for the next tick at once";
+    run.ticks(998);
+    std::vector<std::string> log;
+    xdraw::set_call_log(&log);
+    run.tick();  // step 1000
+    EXPECT_EQ(parse(log).clears, 0);
+    log.clear();
+    run.tick();  // step 1001
+    const Tick last = parse(log);
+    EXPECT_EQ(last.clears, 1);
+    EXPECT_TRUE(last.ends_with_clear) << "the new run begins after the step's drawing";
+    log.clear();
+    run.tick();
+    EXPECT_EQ(erases(parse(log)), expected) << "the new galaxies' stars start at (0, 0)";
+    xdraw::set_call_log(nullptr);
+}
+
+TEST(Galaxy, KeptGalaxiesRestartWithTheSameCountAndNewStars)
+{
+    // A fixed batchcount keeps the galaxy array across starts; only the stars are rebuilt.
+    const int seed = 31;
+    seed_random(seed);
+    next_random();
+    plan_start(false, 2, 0, 1, 2);
+    const std::vector<PlannedGalaxy> second = plan_start(false, 2, 0, 1, 2);
+    Sky sky(320, 240, seed, 2, 1, 2);
+    sky.init_tick();
+    for (int t = 0; t < 8; ++t)
+        EXPECT_EQ(sky.tick().clears, 0) << "step " << t + 1;
+    EXPECT_EQ(sky.tick().clears, 1) << "4 x 2 + 1 = 9 steps";
+    EXPECT_EQ(erases(sky.tick()).size(), second[0].star_sizes.size() + second[1].star_sizes.size());
+}
+
+TEST(Galaxy, DrawDoesNothingAfterReleaseUntilTheNextInit)
+{
+    Sky sky(200, 150, 5, -5, -3, 250);
+    sky.init_tick();
+    EXPECT_FALSE(sky.tick().marks.empty());
+    release_galaxy(sky.mi());
+    const Tick after = sky.tick();
+    EXPECT_TRUE(after.marks.empty());
+    EXPECT_EQ(after.clears, 0);
+    init_galaxy(sky.mi());
+    EXPECT_EQ(sky.init_tick().clears, 1);
+    EXPECT_FALSE(sky.tick().marks.empty());
+}
+
+} // namespace
