@@ -1,0 +1,297 @@
+// saverprobe: the Windows side of the end-to-end tests. It starts the real
+// saver in processes of their own and checks what a person would see.
+//
+//   saverprobe at-pick PROGRAM [ARGS...]
+//       Waits for a calendar second whose random pick (and the next one's)
+//       falls on a catalogue row that has a mode, then runs PROGRAM ARGS and
+//       exits with its exit code. The saver itself has no switch for a mode.
+//   saverprobe preview SAVER FORM
+//       Opens a window, starts SAVER with "/p" and the window's handle written
+//       as FORM says (decimal, colon, hex), checks that the preview fills the
+//       window and keeps running, closes the window and expects the saver to
+//       end with exit code 2.
+//   saverprobe vantage SAVER
+//       Starts SAVER with "/p vantage", which starts the companion previewer;
+//       checks the preview inside the previewer's screen runs, closes the
+//       previewer and expects the saver to end with exit code 2.
+//   saverprobe windows
+//       Lists the top-level windows and their children (for looking around).
+//
+// Every check prints one line, "ok: ..." or "FAILED: ...", and the exit code
+// is 0 only when all passed.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "modes/mode.h"
+#include "xdraw/utils.h"
+
+namespace {
+
+constexpr DWORD kPatience = 20000;  // ms: how long anything may take before it counts as not happening
+constexpr DWORD kRunningFor = 1500;  // ms a preview must keep running
+constexpr int kPreviewHostWidth = 320;
+constexpr int kPreviewHostHeight = 240;
+
+int failures = 0;
+
+void Check(bool ok, const char* format, ...)
+{
+    char text[400];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::printf("%s: %s\n", ok ? "ok" : "FAILED", text);
+    std::fflush(stdout);
+    if (!ok)
+        ++failures;
+}
+
+// The row a saver started in this calendar second picks.
+int PickedRow(int32_t second)
+{
+    seed_random(second);
+    return next_random() % kModeCount;
+}
+
+bool RowHasMode(int row) { return mode_catalogue[row].init != empty_hook; }
+
+// Sleeps into the first second s (from now on) where s and s + 1 both pick a
+// row with a mode, so a saver started now creates its window in such a second.
+void WaitForDrawingPick()
+{
+    for (;;) {
+        const int32_t now = static_cast<int32_t>(std::time(nullptr));
+        if (RowHasMode(PickedRow(now)) && RowHasMode(PickedRow(now + 1))) {
+            std::printf("pick: row %d (%s)\n", PickedRow(now), mode_catalogue[PickedRow(now)].name);
+            std::fflush(stdout);
+            return;
+        }
+        // Wake just after the next second starts.
+        SYSTEMTIME t;
+        GetSystemTime(&t);
+        Sleep(1000 - t.wMilliseconds + 5);
+    }
+}
+
+// Starts a program; its process handle, or null.
+HANDLE Start(const std::string& command_line)
+{
+    std::vector<char> line(command_line.begin(), command_line.end());
+    line.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return nullptr;
+    CloseHandle(process.hThread);
+    return process.hProcess;
+}
+
+std::string Quoted(const char* path) { return std::string("\"") + path + "\""; }
+
+// Serves this thread's messages until the condition holds or time runs out.
+template <typename Condition>
+bool PumpUntil(Condition condition, DWORD timeout)
+{
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > timeout)
+            return false;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(20);
+    }
+    return true;
+}
+
+// The process's exit code once it ended (serving messages meanwhile), or -1
+// when it did not end; then it is ended, so that no saver is left behind.
+long ExitCodeOf(HANDLE process)
+{
+    if (!PumpUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, kPatience)) {
+        TerminateProcess(process, 1);
+        return -1;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    return static_cast<long>(code);
+}
+
+// How many sampled pixels of the window's area on the screen are not black.
+int LitPixels(HWND window)
+{
+    RECT r;
+    if (!GetWindowRect(window, &r))
+        return 0;
+    HDC screen = GetDC(nullptr);
+    int lit = 0;
+    for (int y = r.top; y < r.bottom; y += 2)
+        for (int x = r.left; x < r.right; x += 2) {
+            const COLORREF c = GetPixel(screen, x, y);
+            if (c != CLR_INVALID && (c & 0xFFFFFF) != 0)
+                ++lit;
+        }
+    ReleaseDC(nullptr, screen);
+    return lit;
+}
+
+HWND FindPreviewIn(HWND parent) { return FindWindowExA(parent, nullptr, "KoScreenSaverClass", "SaverPreview"); }
+
+// Waits for a preview in parent and checks it fills it and keeps running;
+// the preview or null. Whether its drawing shows is only noted: this Wine
+// does not show what a process draws into a child of another process's
+// window (its device context there has no drawable), so the pixels are
+// checked by the in-process Windows tests instead.
+HWND CheckPreviewRuns(HWND parent, HANDLE saver, const char* where)
+{
+    HWND preview = nullptr;
+    const bool appeared = PumpUntil([&] { return (preview = FindPreviewIn(parent)) != nullptr; }, kPatience);
+    Check(appeared, "a SaverPreview window appears inside %s", where);
+    if (!appeared)
+        return nullptr;
+    // At the parent's client origin, as large as the parent's outer rectangle.
+    RECT outer, inner;
+    GetWindowRect(parent, &outer);
+    GetWindowRect(preview, &inner);
+    POINT origin = {0, 0};
+    ClientToScreen(parent, &origin);
+    Check(inner.left == origin.x && inner.top == origin.y && inner.right - inner.left == outer.right - outer.left &&
+              inner.bottom - inner.top == outer.bottom - outer.top,
+          "the preview fills %s: %ldx%ld at (%ld,%ld), parent %ldx%ld with its client area at (%ld,%ld)", where,
+          inner.right - inner.left, inner.bottom - inner.top, inner.left, inner.top, outer.right - outer.left,
+          outer.bottom - outer.top, origin.x, origin.y);
+    PumpUntil([] { return false; }, kRunningFor);
+    Check(WaitForSingleObject(saver, 0) == WAIT_TIMEOUT && IsWindow(preview),
+          "the saver keeps running its preview in %s", where);
+    std::printf("note: %d sampled pixels of the preview are lit on the screen\n", LitPixels(preview));
+    return preview;
+}
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+int PreviewIntoWindow(const char* saver, const char* form)
+{
+    WNDCLASSA host_class = {};
+    host_class.lpfnWndProc = HostProc;
+    host_class.hInstance = GetModuleHandleA(nullptr);
+    host_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    host_class.lpszClassName = "SaverProbeHost";
+    RegisterClassA(&host_class);
+    HWND frame = CreateWindowExA(0, "SaverProbeHost", "saverprobe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                                 kPreviewHostWidth + 40, kPreviewHostHeight + 60, nullptr, nullptr,
+                                 host_class.hInstance, nullptr);
+    // The window the preview goes into: a child, as in the display settings dialog.
+    HWND target = CreateWindowExA(0, "SaverProbeHost", nullptr, WS_CHILD | WS_VISIBLE, 10, 10, kPreviewHostWidth,
+                                  kPreviewHostHeight, frame, nullptr, host_class.hInstance, nullptr);
+    const unsigned long handle = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(target));
+    char argument[64];
+    if (std::strcmp(form, "colon") == 0)
+        std::snprintf(argument, sizeof argument, "/p:%lu", handle);
+    else if (std::strcmp(form, "hex") == 0)
+        std::snprintf(argument, sizeof argument, "/p0x%lX", handle);
+    else
+        std::snprintf(argument, sizeof argument, "/p %lu", handle);
+
+    HANDLE process = Start(Quoted(saver) + " " + argument);
+    Check(process != nullptr, "the saver starts with %s", argument);
+    if (!process)
+        return 1;
+    CheckPreviewRuns(target, process, "the given window");
+    DestroyWindow(frame);
+    const long code = ExitCodeOf(process);
+    Check(code == 2, "closing the window ends the saver with exit code 2 (got %ld)", code);
+    CloseHandle(process);
+    return failures ? 1 : 0;
+}
+
+int PreviewIntoVantage(const char* saver)
+{
+    Check(FindWindowA("vantage", nullptr) == nullptr, "no previewer runs before the test");
+    HANDLE process = Start(Quoted(saver) + " /p vantage");
+    Check(process != nullptr, "the saver starts with /p vantage");
+    if (!process)
+        return 1;
+    HWND previewer = nullptr;
+    const bool started = PumpUntil([&] { return (previewer = FindWindowA("vantage", nullptr)) != nullptr; }, kPatience);
+    Check(started, "the saver starts the previewer, a window of class \"vantage\"");
+    if (started) {
+        HWND screen = nullptr;
+        Check(PumpUntil([&] { return (screen = GetWindow(previewer, GW_CHILD)) != nullptr; }, kPatience),
+              "the previewer has its screen child");
+        if (screen)
+            CheckPreviewRuns(screen, process, "the previewer's screen");
+        PostMessageA(previewer, WM_CLOSE, 0, 0);
+    }
+    const long code = ExitCodeOf(process);
+    Check(code == 2, "closing the previewer ends the saver with exit code 2 (got %ld)", code);
+    CloseHandle(process);
+    Check(PumpUntil([] { return FindWindowA("vantage", nullptr) == nullptr; }, kPatience), "the previewer is gone");
+    return failures ? 1 : 0;
+}
+
+int RunAtPick(int argc, char** argv)
+{
+    std::string command_line = Quoted(argv[0]);
+    for (int i = 1; i < argc; ++i)
+        command_line += std::string(" ") + argv[i];
+    WaitForDrawingPick();
+    HANDLE process = Start(command_line);
+    if (!process) {
+        std::printf("cannot start %s\n", command_line.c_str());
+        return 125;
+    }
+    WaitForSingleObject(process, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    return static_cast<int>(code);
+}
+
+void ListChildren(HWND parent, int depth)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[80] = "", title[80] = "";
+        GetClassNameA(child, name, sizeof name);
+        GetWindowTextA(child, title, sizeof title);
+        RECT r;
+        GetWindowRect(child, &r);
+        std::printf("%*s%p %s \"%s\" %ldx%ld at (%ld,%ld)\n", depth * 2, "", static_cast<void*>(child), name, title,
+                    r.right - r.left, r.bottom - r.top, r.left, r.top);
+        ListChildren(child, depth + 1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "at-pick") == 0)
+        return RunAtPick(argc - 2, argv + 2);
+    if (argc == 4 && std::strcmp(argv[1], "preview") == 0)
+        return PreviewIntoWindow(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "vantage") == 0)
+        return PreviewIntoVantage(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "windows") == 0) {
+        ListChildren(GetDesktopWindow(), 0);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: saverprobe at-pick PROGRAM [ARGS...] | preview SAVER decimal|colon|hex | "
+                         "vantage SAVER | windows\n");
+    return 2;
+}
