@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -15,9 +14,8 @@
 
 #include "modes/mode.h"
 #include "modes/modes.h"
-#include "softgdi/softgdi.h"
-#include "tools/canvas_run.h"
-#include "xdraw/color.h"
+#include "tests/native/call_log.h"
+#include "tests/native/mode_stage.h"
 #include "xdraw/utils.h"
 
 namespace {
@@ -56,15 +54,6 @@ struct Tick {
     std::vector<Flower> flowers;
 };
 
-int slot_of(COLORREF colour)
-{
-    for (int slot = 0; slot < colour_table.ramp_count + 2; ++slot)
-        if (RGB(colour_table.red_table[slot], colour_table.green_table[slot], colour_table.blue_table[slot]) ==
-            colour)
-            return slot;
-    return -1;
-}
-
 // Reads the flowers of one tick's log. The stem is the only line; petals
 // follow their colour; the last colour change of a flower is its centre's.
 Tick read_tick(const std::vector<std::string>& log)
@@ -93,17 +82,17 @@ Tick read_tick(const std::vector<std::string>& log)
     };
     int mx = 0, my = 0;
     for (const std::string& line : log) {
-        int a, b, c, d;
-        if (line.rfind("FillRect", 0) == 0) {
+        const LoggedCall call = read_call(line);
+        if (call.name == "FillRect") {
             finish();
             ++tick.clears;
-        } else if (std::sscanf(line.c_str(), "ExtCreatePen %d %d %d", &a, &b, &c) == 3) {
+        } else if (call.name == "ExtCreatePen") {
             if (part == Part::None || part == Part::Petals) {
                 finish();
-                pen_width = b;
+                pen_width = call.arg(1);
             }
-        } else if (std::sscanf(line.c_str(), "CreatePen %d %d %d", &a, &b, &c) == 3) {
-            colours.push_back(slot_of(static_cast<COLORREF>(c)));
+        } else if (call.name == "CreatePen") {
+            colours.push_back(table_index_of(static_cast<COLORREF>(call.arg(2))));
             marks.emplace_back();
             if (part == Part::None) {
                 tick.flowers.emplace_back();
@@ -113,20 +102,21 @@ Tick read_tick(const std::vector<std::string>& log)
             } else {
                 part = colours.size() == 2 ? Part::Black : Part::Petals;
             }
-        } else if (std::sscanf(line.c_str(), "MoveToEx %d %d", &a, &b) == 2) {
-            mx = a;
-            my = b;
-        } else if (std::sscanf(line.c_str(), "LineTo %d %d", &a, &b) == 2) {
+        } else if (call.name == "MoveToEx") {
+            mx = call.arg(0);
+            my = call.arg(1);
+        } else if (call.name == "LineTo") {
             Flower& f = tick.flowers.back();
             f.bottom_x = mx;
             f.bottom_y = my;
-            f.head_x = a;
-            f.head_y = b;
-        } else if (std::sscanf(line.c_str(), "Pie %d %d %d %d", &a, &b, &c, &d) == 4) {
-            EXPECT_EQ(c - a, d - b) << "discs are round";
-            marks.back().push_back({true, a, b, c - a});
-        } else if (std::sscanf(line.c_str(), "SetPixelV %d %d", &a, &b) == 2) {
-            marks.back().push_back({false, a, b, 0});
+            f.head_x = call.arg(0);
+            f.head_y = call.arg(1);
+        } else if (call.name == "Pie") {
+            const int left = call.arg(0), top = call.arg(1), right = call.arg(2), bottom = call.arg(3);
+            EXPECT_EQ(right - left, bottom - top) << "discs are round";
+            marks.back().push_back({true, left, top, right - left});
+        } else if (call.name == "SetPixelV") {
+            marks.back().push_back({false, call.arg(0), call.arg(1), 0});
         }
     }
     finish();
@@ -135,74 +125,26 @@ Tick read_tick(const std::vector<std::string>& log)
 
 std::vector<Tick> run_daisy(int width, int height, int ticks, int seed)
 {
-    std::vector<std::string> log;
-    xdraw::set_call_log(&log);
+    LoggedRun run(kDaisyRow, seed, width, height);
     std::vector<Tick> result;
-    {
-        CanvasRun run(kDaisyRow, seed, width, height);
-        for (int t = 0; t < ticks; ++t) {
-            log.clear();
-            run.tick();
-            result.push_back(read_tick(log));
-        }
-    }
-    xdraw::set_call_log(nullptr);
+    for (int t = 0; t < ticks; ++t)
+        result.push_back(read_tick(run.tick()));
     return result;
 }
 
-// The mode's hooks with a ModeInfo of our own, for batchcount, cycles and
-// flag values the catalogue row does not have. The generator is seeded
-// directly before the first init.
-class DaisyStage {
+// The daisy hooks on a stage, with batchcount, cycles and flag values the
+// catalogue row does not have.
+class DaisyStage : public ModeStage {
 public:
     DaisyStage(int width, int height, int batchcount, int cycles, int seed, uint32_t flags = 0)
-        : canvas_(width, height)
+        : ModeStage("daisy", width, height, seed)
     {
-        build_colour_table(64, 1.0f);
-        xdraw::set_call_log(&log);
-        attach_drawing_surface(canvas_.window(), RECT{0, 0, width, height}, canvas_.dc());
-        screen_.npixels = 64;
-        screen_.gc = canvas_.dc();
-        for (int i = 0; i < 64; ++i)
-            screen_.pixels[i] = static_cast<uint32_t>(i);
-        mi.num_screens = 1;
-        mi.window = canvas_.window();
-        mi.width = width;
-        mi.height = height;
-        mi.black_pixel = 65;
-        mi.white_pixel = 64;
-        mi.flags = flags;
-        mi.screen_info = &screen_;
         mi.batchcount = batchcount;
         mi.cycles = cycles;
-        mi.size = 1;
-        seed_random(seed);
-        log.clear();
-    }
-    ~DaisyStage()
-    {
-        release_daisy(&mi);
-        release_drawing_surface();
-        // The window's end would take the pen and brush still selected.
-        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(BLACK_PEN)));
-        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(WHITE_BRUSH)));
-        xdraw::set_call_log(nullptr);
-        drawing_surface = DrawingSurface{};
+        mi.flags |= flags;
     }
 
-    Tick tick()
-    {
-        log.clear();
-        draw_daisy(&mi);
-        return read_tick(log);
-    }
-
-    ModeInfo mi{};
-    std::vector<std::string> log;
-
-private:
-    softgdi::Canvas canvas_;
-    ScreenInfo screen_{};
+    Tick tick() { return read_tick(ModeStage::tick()); }
 };
 
 bool in_stem_band(int slot) { return slot >= 14 && slot <= 28; }
@@ -300,7 +242,7 @@ TEST(Daisy, ALoneFlowerIsDrawnFromItsDrawsInOrder)
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " + std::to_string(c.seed));
         const FirstFlowerDraws d = replay_first_flower(c.seed, c.width, false);
         DaisyStage stage(c.width, c.height, 1, 5, c.seed);
-        init_daisy(&stage.mi);
+        stage.init();
         const Tick tick = stage.tick();
         ASSERT_EQ(tick.flowers.size(), 1u);
         const Flower& f = tick.flowers[0];
@@ -498,7 +440,7 @@ TEST(Daisy, BatchcountGivesTheNumberOfFlowers)
         for (int seed = 1; seed <= 40; ++seed) {
             SCOPED_TRACE("batchcount " + std::to_string(c.batchcount) + " seed " + std::to_string(seed));
             DaisyStage stage(200, 150, c.batchcount, 20, seed);
-            init_daisy(&stage.mi);
+            stage.init();
             int planted = 0;
             for (int t = 0; t < 20; ++t)
                 planted += static_cast<int>(stage.tick().flowers.size());
@@ -517,13 +459,13 @@ TEST(Daisy, BatchcountGivesTheNumberOfFlowers)
 TEST(Daisy, RefreshClearsAGrowingMeadowAndRestartsAFinishedOne)
 {
     DaisyStage stage(320, 240, 4, 10, 99);
-    init_daisy(&stage.mi);
+    stage.init();
     stage.tick();
     stage.tick();
 
     // Growing: the window is cleared and planting goes on with the third flower.
     stage.log.clear();
-    refresh_daisy(&stage.mi);
+    stage.refresh();
     EXPECT_EQ(read_tick(stage.log).clears, 1);
     // Rows: horizon 48, row_step (240 - 96) / 5 = 28.8; flower 2 stands at 48 + 4 * 28.8 / 4.
     const Tick third = stage.tick();
@@ -534,7 +476,7 @@ TEST(Daisy, RefreshClearsAGrowingMeadowAndRestartsAFinishedOne)
     // Finished: refresh starts a new meadow, whose first flower stands on the horizon.
     EXPECT_TRUE(stage.tick().flowers.empty());
     stage.log.clear();
-    refresh_daisy(&stage.mi);
+    stage.refresh();
     EXPECT_EQ(read_tick(stage.log).clears, 1);
     const Tick first = stage.tick();
     ASSERT_EQ(first.flowers.size(), 1u);
@@ -544,15 +486,15 @@ TEST(Daisy, RefreshClearsAGrowingMeadowAndRestartsAFinishedOne)
 TEST(Daisy, WithoutStateDrawAndRefreshDoNothing)
 {
     DaisyStage stage(320, 240, 300, 350, 5);
-    draw_daisy(&stage.mi);
-    refresh_daisy(&stage.mi);
+    stage.draw();
+    stage.refresh();
     EXPECT_TRUE(stage.log.empty()) << "before the first init";
 
-    init_daisy(&stage.mi);
-    release_daisy(&stage.mi);
+    stage.init();
+    stage.release();
     stage.log.clear();
-    draw_daisy(&stage.mi);
-    refresh_daisy(&stage.mi);
+    stage.draw();
+    stage.refresh();
     EXPECT_TRUE(stage.log.empty()) << "after release";
 }
 
@@ -568,7 +510,7 @@ TEST(Daisy, GardenLayoutCrowdsFlowersTowardsTheMiddle)
     }
     const int width = 400, flowers = 300;
     DaisyStage stage(width, 300, flowers, 350, seed, MI_FULLRANDOM);
-    init_daisy(&stage.mi);
+    stage.init();
     const int quarter = width / 4;
     int widest = 0;
     for (int c = 0; c < flowers; ++c) {

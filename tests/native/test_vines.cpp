@@ -7,15 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "modes/mode.h"
 #include "modes/modes.h"
-#include "softgdi/softgdi.h"
-#include "tools/canvas_run.h"
-#include "xdraw/color.h"
+#include "tests/native/call_log.h"
+#include "tests/native/mode_stage.h"
 #include "xdraw/utils.h"
 
 namespace {
@@ -40,31 +38,22 @@ struct Tick {
     std::vector<Line> lines;
 };
 
-int slot_of(COLORREF colour)
-{
-    for (int slot = 0; slot < colour_table.ramp_count + 2; ++slot)
-        if (RGB(colour_table.red_table[slot], colour_table.green_table[slot], colour_table.blue_table[slot]) ==
-            colour)
-            return slot;
-    return -1;
-}
-
 Tick read_tick(const std::vector<std::string>& log)
 {
     Tick tick;
     int mx = 0, my = 0;
     for (const std::string& line : log) {
-        int a, b, c;
-        if (line.rfind("FillRect", 0) == 0) {
+        const LoggedCall call = read_call(line);
+        if (call.name == "FillRect") {
             ++tick.clears;
             tick.clear_before_colour = tick.colours.empty();
-        } else if (std::sscanf(line.c_str(), "CreatePen %d %d %d", &a, &b, &c) == 3) {
-            tick.colours.push_back(slot_of(static_cast<COLORREF>(c)));
-        } else if (std::sscanf(line.c_str(), "MoveToEx %d %d", &a, &b) == 2) {
-            mx = a;
-            my = b;
-        } else if (std::sscanf(line.c_str(), "LineTo %d %d", &a, &b) == 2) {
-            tick.lines.push_back({mx, my, a, b});
+        } else if (call.name == "CreatePen") {
+            tick.colours.push_back(table_index_of(static_cast<COLORREF>(call.arg(2))));
+        } else if (call.name == "MoveToEx") {
+            mx = call.arg(0);
+            my = call.arg(1);
+        } else if (call.name == "LineTo") {
+            tick.lines.push_back({mx, my, call.arg(0), call.arg(1)});
         }
     }
     return tick;
@@ -72,71 +61,22 @@ Tick read_tick(const std::vector<std::string>& log)
 
 std::vector<Tick> run_vines(int width, int height, int ticks, int seed)
 {
-    std::vector<std::string> log;
-    xdraw::set_call_log(&log);
+    LoggedRun run(kVinesRow, seed, width, height);
     std::vector<Tick> result;
-    {
-        CanvasRun run(kVinesRow, seed, width, height);
-        for (int t = 0; t < ticks; ++t) {
-            log.clear();
-            run.tick();
-            result.push_back(read_tick(log));
-        }
-    }
-    xdraw::set_call_log(nullptr);
+    for (int t = 0; t < ticks; ++t)
+        result.push_back(read_tick(run.tick()));
     return result;
 }
 
-// The mode's hooks with a ModeInfo of our own, for batchcount values the
-// catalogue row does not have. The generator is seeded directly before init.
-class VinesStage {
+// The vines hooks on a stage, with batchcount values the catalogue row does not have.
+class VinesStage : public ModeStage {
 public:
-    VinesStage(int width, int height, int batchcount, int seed) : canvas_(width, height)
+    VinesStage(int width, int height, int batchcount, int seed) : ModeStage("vines", width, height, seed)
     {
-        build_colour_table(64, 1.0f);
-        xdraw::set_call_log(&log);
-        attach_drawing_surface(canvas_.window(), RECT{0, 0, width, height}, canvas_.dc());
-        screen_.npixels = 64;
-        screen_.gc = canvas_.dc();
-        for (int i = 0; i < 64; ++i)
-            screen_.pixels[i] = static_cast<uint32_t>(i);
-        mi.num_screens = 1;
-        mi.window = canvas_.window();
-        mi.width = width;
-        mi.height = height;
-        mi.black_pixel = 65;
-        mi.white_pixel = 64;
-        mi.screen_info = &screen_;
         mi.batchcount = batchcount;
-        mi.cycles = 1;
-        mi.size = 1;
-        seed_random(seed);
-        log.clear();
-    }
-    ~VinesStage()
-    {
-        release_vines(&mi);
-        release_drawing_surface();
-        // The window's end would take the pen and brush still selected.
-        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(BLACK_PEN)));
-        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(WHITE_BRUSH)));
-        xdraw::set_call_log(nullptr);
-        drawing_surface = DrawingSurface{};
     }
 
-    Tick tick()
-    {
-        log.clear();
-        draw_vines(&mi);
-        return read_tick(log);
-    }
-
-    ModeInfo mi{};
-    std::vector<std::string> log;
-
-private:
-    softgdi::Canvas canvas_;
-    ScreenInfo screen_{};
+    Tick tick() { return read_tick(ModeStage::tick()); }
 };
 
 // A vine as its description traces it: `length` segments from the origin,
@@ -253,14 +193,14 @@ TEST(Vines, APositiveBatchcountSpreadsAVineOverTicks)
     std::vector<Line> whole;
     {
         VinesStage stage(640, 480, 0, seed);
-        init_vines(&stage.mi);
+        stage.init();
         whole = stage.tick().lines;
     }
     ASSERT_GE(whole.size(), 100u);
     for (int batchcount : {1, 7, 100, 1000, static_cast<int>(whole.size()), 5000, 2147483647}) {
         SCOPED_TRACE("batchcount " + std::to_string(batchcount));
         VinesStage stage(640, 480, batchcount, seed);
-        init_vines(&stage.mi);
+        stage.init();
         std::vector<Line> pieces;
         const size_t per_tick = std::min(static_cast<size_t>(batchcount), whole.size());
         const size_t ticks = (whole.size() + per_tick - 1) / per_tick;
@@ -308,17 +248,17 @@ TEST(Vines, ThePictureIsClearedWhenItsCountOfVinesRunsOut)
 TEST(Vines, WithoutStateDrawDoesNothing)
 {
     VinesStage stage(320, 240, 0, 5);
-    draw_vines(&stage.mi);
+    stage.draw();
     EXPECT_TRUE(stage.log.empty()) << "before the first init";
 
-    init_vines(&stage.mi);
-    release_vines(&stage.mi);
+    stage.init();
+    stage.release();
     stage.log.clear();
-    draw_vines(&stage.mi);
+    stage.draw();
     EXPECT_TRUE(stage.log.empty()) << "after release";
 
     // A later init allocates again and the next draw starts a vine at once.
-    init_vines(&stage.mi);
+    stage.init();
     EXPECT_EQ(stage.tick().colours.size(), 1u);
 }
 

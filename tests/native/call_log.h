@@ -1,0 +1,59 @@
+// Reading the drawing layer's call log. Every line is a GDI call's name and
+// its numbers, "MoveToEx 3 4", "CreatePen 0 1 16777215", "Polygon 3 0 0 ...";
+// colours are the COLORREF values the calls were made with.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "xdraw/color.h"
+#include "xdraw/gdi.h"
+
+// One logged call.
+struct LoggedCall {
+    std::string name;
+    std::vector<long long> args;
+    // Argument i as the int it was logged from; every coordinate, width and colour fits.
+    int arg(size_t i) const { return static_cast<int>(args.at(i)); }
+};
+
+inline LoggedCall read_call(const std::string& line)
+{
+    LoggedCall call;
+    const size_t space = line.find(' ');
+    call.name = line.substr(0, space);
+    if (space == std::string::npos)
+        return call;
+    const char* p = line.c_str() + space;
+    for (char* end = nullptr;; p = end) {
+        const long long v = std::strtoll(p, &end, 10);
+        if (end == p)
+            return call;
+        call.args.push_back(v);
+    }
+}
+
+// The colour a colour index is drawn in: ramp slots 0..ramp_count-1, then white and black.
+inline COLORREF table_colour(int index)
+{
+    return RGB(colour_table.red_table[index], colour_table.green_table[index], colour_table.blue_table[index]);
+}
+
+// The first colour index, white and black included, drawn in this colour; -1 for none.
+inline int table_index_of(COLORREF colour)
+{
+    for (int index = 0; index < colour_table.ramp_count + 2; ++index)
+        if (table_colour(index) == colour)
+            return index;
+    return -1;
+}
+
+// The first ramp slot drawn in this colour; -1 for a colour outside the ramp.
+inline int ramp_slot_of(COLORREF colour)
+{
+    for (int slot = 0; slot < colour_table.ramp_count; ++slot)
+        if (table_colour(slot) == colour)
+            return slot;
+    return -1;
+}
