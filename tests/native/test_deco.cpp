@@ -5,15 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "modes/mode.h"
 #include "modes/modes.h"
-#include "softgdi/softgdi.h"
-#include "tools/canvas_run.h"
-#include "xdraw/color.h"
+#include "tests/native/call_log.h"
+#include "tests/native/mode_stage.h"
 #include "xdraw/utils.h"
 
 namespace {
@@ -43,90 +41,40 @@ std::vector<Fill> fills_of(const std::vector<std::string>& log)
     std::vector<Fill> fills;
     COLORREF colour = 0;
     for (const std::string& line : log) {
-        int a, b, c, d;
-        if (std::sscanf(line.c_str(), "CreatePen %d %d %d", &a, &b, &c) == 3)
-            colour = static_cast<COLORREF>(c);
-        else if (std::sscanf(line.c_str(), "Rectangle %d %d %d %d", &a, &b, &c, &d) == 4)
-            fills.push_back({colour, {a, b, c, d}});
+        const LoggedCall call = read_call(line);
+        if (call.name == "CreatePen")
+            colour = static_cast<COLORREF>(call.arg(2));
+        else if (call.name == "Rectangle")
+            fills.push_back({colour, {call.arg(0), call.arg(1), call.arg(2), call.arg(3)}});
     }
     return fills;
-}
-
-COLORREF ramp(int slot)
-{
-    return RGB(colour_table.red_table[slot], colour_table.green_table[slot], colour_table.blue_table[slot]);
 }
 
 // The fills of each tick of the catalogue row, as the saver runs it.
 std::vector<std::vector<Fill>> run_deco(int width, int height, int ticks, int seed)
 {
-    std::vector<std::string> log;
-    xdraw::set_call_log(&log);
+    LoggedRun run(find_mode("deco"), seed, width, height);
     std::vector<std::vector<Fill>> frames;
-    {
-        CanvasRun run(find_mode("deco"), seed, width, height);
-        for (int t = 0; t < ticks; ++t) {
-            log.clear();
-            run.tick();
-            frames.push_back(fills_of(log));
-        }
-    }
-    xdraw::set_call_log(nullptr);
+    for (int t = 0; t < ticks; ++t)
+        frames.push_back(fills_of(run.tick()));
     return frames;
 }
 
-// The mode's hooks on a canvas with a ModeInfo of our own, for batchcount and
-// size values the catalogue row does not have. The generator is seeded
-// directly before init.
-class DecoStage {
+// The deco hooks on a stage, with batchcount and size values the catalogue
+// row does not have.
+class DecoStage : public ModeStage {
 public:
-    DecoStage(int width, int height, int batchcount, int size, int seed) : canvas_(width, height)
+    DecoStage(int width, int height, int batchcount, int size, int seed) : ModeStage("deco", width, height, seed)
     {
-        build_colour_table(64, 0.8f);
-        xdraw::set_call_log(&log);
-        attach_drawing_surface(canvas_.window(), RECT{0, 0, width, height}, canvas_.dc());
-        screen_.npixels = 64;
-        screen_.gc = canvas_.dc();
-        for (int i = 0; i < 64; ++i)
-            screen_.pixels[i] = static_cast<uint32_t>(i);
-        mi.num_screens = 1;
-        mi.window = canvas_.window();
-        mi.width = width;
-        mi.height = height;
-        mi.black_pixel = 65;
-        mi.white_pixel = 64;
-        mi.screen_info = &screen_;
         mi.batchcount = batchcount;
-        mi.cycles = 2;
         mi.size = size;
-        seed_random(seed);
-        log.clear();
-    }
-    ~DecoStage()
-    {
-        release_deco(&mi);
-        release_drawing_surface();
-        // The window's end would take the pen and brush still selected.
-        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(BLACK_PEN)));
-        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(WHITE_BRUSH)));
-        xdraw::set_call_log(nullptr);
-        drawing_surface = DrawingSurface{};
     }
 
     std::vector<Fill> first_picture()
     {
-        init_deco(&mi);
-        log.clear();
-        draw_deco(&mi);
-        return fills_of(log);
+        init();
+        return fills_of(tick());
     }
-
-    ModeInfo mi{};
-    std::vector<std::string> log;
-
-private:
-    softgdi::Canvas canvas_;
-    ScreenInfo screen_{};
 };
 
 // A side after k halvings is the floor or the ceiling of side / 2^k.
@@ -155,12 +103,12 @@ TEST(Deco, FirstPictureIsBackgroundThenInsetHalvingsInSuccessiveRampColours)
 
         ASSERT_GE(fills.size(), 3u) << "the window is split at least once";
         EXPECT_EQ(fills[0].rect, (Rect{0, 0, c.width, c.height}));
-        EXPECT_EQ(fills[0].colour, ramp(background));
+        EXPECT_EQ(fills[0].colour, table_colour(background));
 
         std::vector<int> cover(static_cast<size_t>(c.width) * c.height, 0);
         for (size_t i = 1; i < fills.size(); ++i) {
             const Fill& leaf = fills[i];
-            EXPECT_EQ(leaf.colour, ramp((first_slot + static_cast<int>(i) - 1) % 64)) << "leaf " << i;
+            EXPECT_EQ(leaf.colour, table_colour((first_slot + static_cast<int>(i) - 1) % 64)) << "leaf " << i;
             // The piece of the window the leaf stands for: one pixel more on every side.
             const Rect piece{leaf.rect.left - 1, leaf.rect.top - 1, leaf.rect.right + 1, leaf.rect.bottom + 1};
             ASSERT_GE(piece.left, 0) << leaf.rect;
@@ -195,10 +143,10 @@ TEST(Deco, MaxDepthOneCutsTheWindowTwiceIntoFourLeaves)
         const std::vector<Fill> fills = stage.first_picture();
         ASSERT_EQ(fills.size(), 5u);
         EXPECT_EQ(fills[0].rect, (Rect{0, 0, 41, 31}));
-        EXPECT_EQ(fills[0].colour, ramp(45));
+        EXPECT_EQ(fills[0].colour, table_colour(45));
         for (size_t i = 0; i < leaves.size(); ++i) {
             EXPECT_EQ(fills[i + 1].rect, leaves[i]);
-            EXPECT_EQ(fills[i + 1].colour, ramp(56 + static_cast<int>(i)));
+            EXPECT_EQ(fills[i + 1].colour, table_colour(56 + static_cast<int>(i)));
         }
     }
 }
@@ -293,12 +241,12 @@ TEST(Deco, APictureStaysForCyclesPlusOneTicksThenANewOneIsPainted)
 TEST(Deco, DrawIsSilentBeforeInitAndAfterRelease)
 {
     DecoStage stage(64, 48, -30, -10, 7);
-    draw_deco(&stage.mi);
+    stage.draw();
     EXPECT_TRUE(stage.log.empty());
-    init_deco(&stage.mi);
-    release_deco(&stage.mi);
+    stage.init();
+    stage.release();
     stage.log.clear();
-    draw_deco(&stage.mi);
+    stage.draw();
     EXPECT_TRUE(stage.log.empty());
 }
 
