@@ -11,17 +11,14 @@
 #include <ctime>
 #include <deque>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "modes/clock.h"
 #include "modes/modes.h"
-#include "softgdi/softgdi.h"
-#include "tools/canvas_run.h"
-#include "xdraw/Xapi.h"
-#include "xdraw/color.h"
+#include "tests/native/call_log.h"
+#include "tests/native/mode_stage.h"
 #include "xdraw/utils.h"
 
 namespace {
@@ -40,19 +37,14 @@ std::time_t test_clock()
     return now;
 }
 
-struct Call {
-    std::string name;
-    std::vector<long long> args;
-};
-
-Call parse(const std::string& line)
+// The clock mode reads the test clock, at `start`, in UTC.
+void use_test_clock(std::time_t start)
 {
-    std::istringstream in(line);
-    Call c;
-    in >> c.name;
-    for (long long v; in >> v;)
-        c.args.push_back(v);
-    return c;
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    set_clock_time_source(test_clock);
+    now = start;
+    queued.clear();
 }
 
 // A face as the log shows it: the arc's box and the pen it was drawn with.
@@ -64,9 +56,9 @@ struct Face {
 std::vector<Face> faces(const std::vector<std::string>& log)
 {
     std::vector<Face> out;
-    Call pen;
+    LoggedCall pen;
     for (const std::string& line : log) {
-        const Call c = parse(line);
+        const LoggedCall c = read_call(line);
         if (c.name == "ExtCreatePen")
             pen = c;
         else if (c.name == "Arc") {
@@ -91,7 +83,7 @@ int count(const std::vector<std::string>& log, const std::string& name)
 {
     int n = 0;
     for (const std::string& line : log)
-        n += parse(line).name == name;
+        n += read_call(line).name == name;
     return n;
 }
 
@@ -103,9 +95,9 @@ struct Stroke {
 std::vector<Stroke> strokes(const std::vector<std::string>& log)
 {
     std::vector<Stroke> out;
-    Call from;
+    LoggedCall from;
     for (const std::string& line : log) {
-        const Call c = parse(line);
+        const LoggedCall c = read_call(line);
         if (c.name == "MoveToEx")
             from = c;
         else if (c.name == "LineTo")
@@ -120,7 +112,7 @@ std::vector<std::string> geometry(const std::vector<std::string>& log)
 {
     std::vector<std::string> out;
     for (const std::string& line : log) {
-        const Call c = parse(line);
+        const LoggedCall c = read_call(line);
         if (c.name == "Arc" || c.name == "Pie" || c.name == "MoveToEx" || c.name == "LineTo")
             out.push_back(line);
         else if (c.name == "SetPixelV")
@@ -132,69 +124,21 @@ std::vector<std::string> geometry(const std::vector<std::string>& log)
 // Geometry lines one clock draws: face, dot, and per hand a disc, a line and a disc.
 constexpr int kGeometryPerClock = 1 + 1 + 3 * 4;
 
-// A clock mode on its own canvas with row values of the test's choosing, its
-// ModeInfo filled as the driver fills it.
-class ClockWindow {
+// The clock hooks on a stage with row values of the test's choosing, reading
+// the test clock; init has run.
+class ClockWindow : public ModeStage {
 public:
     ClockWindow(int width, int height, int batchcount, int cycles, int size, int seed = 4242,
                 std::time_t start = kThreeOClock)
-        : canvas_(width, height)
+        : ModeStage("clock", width, height, seed)
     {
-        setenv("TZ", "UTC0", 1);
-        tzset();
-        set_clock_time_source(test_clock);
-        now = start;
-        queued.clear();
-
-        build_colour_table(64, 1.0);
-        attach_drawing_surface(canvas_.window(), RECT{0, 0, width, height}, canvas_.dc());
-        screen_.colour_info[0] = 64;
-        screen_.gc = canvas_.dc();
-        screen_.npixels = 64;
-        for (int i = 0; i < 64; ++i)
-            screen_.pixels[i] = static_cast<uint32_t>(i);
-        mi_.num_screens = 1;
-        mi_.window = canvas_.window();
-        mi_.width = width;
-        mi_.height = height;
-        mi_.black_pixel = 65;
-        mi_.white_pixel = 64;
-        mi_.screen_info = &screen_;
-        mi_.batchcount = batchcount;
-        mi_.cycles = cycles;
-        mi_.size = size;
-        seed_random(seed);
-        xdraw::set_call_log(&log);
-        init_clock(&mi_);
+        use_test_clock(start);
+        mi.batchcount = batchcount;
+        mi.cycles = cycles;
+        mi.size = size;
+        init();
     }
-    ~ClockWindow()
-    {
-        release_clock(&mi_);
-        xdraw::set_call_log(nullptr);
-        release_drawing_surface();
-        // The pen and brush still selected stay with the window in the saver; here the
-        // canvas goes, so they go too.
-        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(BLACK_PEN)));
-        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(WHITE_BRUSH)));
-        drawing_surface = DrawingSurface{};
-        set_clock_time_source(nullptr);
-    }
-
-    // One tick; returns what it drew.
-    std::vector<std::string> tick()
-    {
-        log.clear();
-        draw_clock(&mi_);
-        return log;
-    }
-    ModeInfo* mi() { return &mi_; }
-
-    std::vector<std::string> log;
-
-private:
-    softgdi::Canvas canvas_;
-    ScreenInfo screen_{};
-    ModeInfo mi_{};
+    ~ClockWindow() { set_clock_time_source(nullptr); }
 };
 
 TEST(Clock, CatalogueRowHooks)
@@ -326,7 +270,7 @@ TEST(Clock, PartsOfA200PixelClock)
     std::vector<long long> pen_widths;
     std::vector<std::vector<long long>> boxes;
     for (const std::string& line : first) {
-        const Call c = parse(line);
+        const LoggedCall c = read_call(line);
         if (c.name == "ExtCreatePen")
             pen_widths.push_back(c.args[1]);
         if (c.name == "Pie")
@@ -362,15 +306,14 @@ TEST(Clock, RandomDrawsOfALayout)
     std::vector<long long> colours;
     for (int i = 0; i < 5; ++i) {
         const int slot = next_random() % 64;
-        colours.push_back(RGB(colour_table.red_table[slot], colour_table.green_table[slot],
-                              colour_table.blue_table[slot]));
+        colours.push_back(table_colour(slot));
     }
     const int x = static_cast<int>(next_random() * (1.0 / 2147483648.0) * (640 - 110 - 110 + 1) + 110);
     const int y = static_cast<int>(next_random() * (1.0 / 2147483648.0) * (480 - 110 - 110 + 1) + 110);
 
     std::vector<long long> drawn_colours;
     for (const std::string& line : first) {
-        const Call c = parse(line);
+        const LoggedCall c = read_call(line);
         if (c.name == "CreatePen" && c.args[2] != 0)
             drawn_colours.push_back(c.args[2]);
     }
@@ -492,7 +435,7 @@ TEST(Clock, RefreshRedrawsEveryClockOnce)
 {
     ClockWindow w(1920, 1080, 3, 200, 100);
     const size_t shown = faces_on(w.tick()).size();
-    refresh_clock(w.mi());
+    w.refresh();
     const std::vector<std::string> redrawn = w.tick();
     EXPECT_EQ(faces_on(redrawn).size(), shown);
     EXPECT_EQ(faces(redrawn).size(), shown);  // nothing erased
@@ -502,12 +445,12 @@ TEST(Clock, RefreshRedrawsEveryClockOnce)
 TEST(Clock, NothingDrawnWithoutState)
 {
     ClockWindow w(640, 480, -16, 200, -200);
-    release_clock(w.mi());
+    w.release();
     EXPECT_TRUE(w.tick().empty());
-    refresh_clock(w.mi());
+    w.refresh();
     EXPECT_TRUE(w.tick().empty());
     // A later init starts afresh.
-    init_clock(w.mi());
+    w.init();
     EXPECT_GT(count(w.tick(), "Arc"), 0);
 }
 
@@ -523,16 +466,10 @@ TEST(Clock, TinyWindowsDrawClocksOfSixteen)
 
 TEST(Clock, CatalogueRowOverASaverRun)
 {
-    setenv("TZ", "UTC0", 1);
-    tzset();
-    set_clock_time_source(test_clock);
-    now = kThreeOClock;
-    queued.clear();
-    std::vector<std::string> log;
+    use_test_clock(kThreeOClock);
     {
-        CanvasRun run(find_mode("clock"), 12345, 640, 480);
-        xdraw::set_call_log(&log);
-        run.tick();
+        LoggedRun run(find_mode("clock"), 12345, 640, 480);
+        const std::vector<std::string>& log = run.tick();
         const std::vector<Face> shown = faces_on(log);
         EXPECT_GE(shown.size(), 1u);
         EXPECT_LE(shown.size(), 16u);
@@ -549,7 +486,6 @@ TEST(Clock, CatalogueRowOverASaverRun)
         EXPECT_LT(last[1].dy, 0);
         EXPECT_EQ(last[2].dx, 0);
         EXPECT_LT(last[2].dy, 0);
-        xdraw::set_call_log(nullptr);
     }
     set_clock_time_source(nullptr);
 }

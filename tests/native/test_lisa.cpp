@@ -12,10 +12,8 @@
 #include <vector>
 
 #include "modes/modes.h"
-#include "softgdi/softgdi.h"
-#include "tools/canvas_run.h"
-#include "xdraw/Xapi.h"
-#include "xdraw/color.h"
+#include "tests/native/call_log.h"
+#include "tests/native/mode_stage.h"
 #include "xdraw/utils.h"
 
 namespace {
@@ -33,43 +31,21 @@ struct Segment {
     Pt from, to;
 };
 
-// The numbers after a log line's name.
-std::vector<long long> arguments(const std::string& line, size_t name_length)
-{
-    std::vector<long long> out;
-    const char* p = line.c_str() + name_length;
-    for (char* end = nullptr;; p = end) {
-        const long long v = std::strtoll(p, &end, 10);
-        if (end == p)
-            return out;
-        out.push_back(v);
-    }
-}
-
-bool starts_with(const std::string& line, const std::string& name) { return line.compare(0, name.size(), name) == 0; }
-
 std::vector<Segment> segments(const std::vector<std::string>& log)
 {
     std::vector<Segment> out;
     long long colour = -1;
     Pt from{};
     for (const std::string& line : log) {
-        if (starts_with(line, "CreatePen ")) {
-            colour = arguments(line, 10)[2];
-        } else if (starts_with(line, "MoveToEx ")) {
-            const std::vector<long long> a = arguments(line, 9);
-            from = {static_cast<int>(a[0]), static_cast<int>(a[1])};
-        } else if (starts_with(line, "LineTo ")) {
-            const std::vector<long long> a = arguments(line, 7);
-            out.push_back({colour, from, {static_cast<int>(a[0]), static_cast<int>(a[1])}});
-        }
+        const LoggedCall call = read_call(line);
+        if (call.name == "CreatePen")
+            colour = call.args.at(2);
+        else if (call.name == "MoveToEx")
+            from = {call.arg(0), call.arg(1)};
+        else if (call.name == "LineTo")
+            out.push_back({colour, from, {call.arg(0), call.arg(1)}});
     }
     return out;
-}
-
-long long ramp_colour(int slot)
-{
-    return RGB(colour_table.red_table[slot], colour_table.green_table[slot], colour_table.blue_table[slot]);
 }
 
 // A frame's new outline: the start points of its coloured segments (every second line).
@@ -94,61 +70,20 @@ std::pair<int, int> extent(const std::vector<Pt>& points)
     return {x1 - x0, y1 - y0};
 }
 
-// A lisa mode on its own canvas with row values of the test's choosing, its
-// ModeInfo filled as the driver fills it.
-class LisaWindow {
+// The lisa hooks on a stage with row values of the test's choosing; init has run.
+class LisaWindow : public ModeStage {
 public:
     LisaWindow(int width, int height, int batchcount, int cycles, int size = -1, int seed = 4242)
-        : canvas_(width, height)
+        : ModeStage("lisa", width, height, seed)
     {
-        build_colour_table(64, 1.0);
-        attach_drawing_surface(canvas_.window(), RECT{0, 0, width, height}, canvas_.dc());
-        screen_.colour_info[0] = 64;
-        screen_.gc = canvas_.dc();
-        screen_.npixels = 64;
-        for (int i = 0; i < 64; ++i)
-            screen_.pixels[i] = static_cast<uint32_t>(i);
-        mi_.num_screens = 1;
-        mi_.window = canvas_.window();
-        mi_.width = width;
-        mi_.height = height;
-        mi_.black_pixel = 65;
-        mi_.white_pixel = 64;
-        mi_.screen_info = &screen_;
-        mi_.batchcount = batchcount;
-        mi_.cycles = cycles;
-        mi_.size = size;
-        seed_random(seed);
-        xdraw::set_call_log(&log);
-        init_lisa(&mi_);
-    }
-    ~LisaWindow()
-    {
-        release_lisa(&mi_);
-        xdraw::set_call_log(nullptr);
-        release_drawing_surface();
-        // The pen and brush still selected stay with the window in the saver; here the
-        // canvas goes, so they go too.
-        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(BLACK_PEN)));
-        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(WHITE_BRUSH)));
-        drawing_surface = DrawingSurface{};
+        mi.batchcount = batchcount;
+        mi.cycles = cycles;
+        mi.size = size;
+        init();
     }
 
     // One frame; returns its lines.
-    std::vector<Segment> frame()
-    {
-        log.clear();
-        draw_lisa(&mi_);
-        return segments(log);
-    }
-    ModeInfo* mi() { return &mi_; }
-
-    std::vector<std::string> log;
-
-private:
-    softgdi::Canvas canvas_;
-    ScreenInfo screen_{};
-    ModeInfo mi_{};
+    std::vector<Segment> frame() { return segments(tick()); }
 };
 
 TEST(Lisa, CatalogueRowHooks)
@@ -164,13 +99,11 @@ TEST(Lisa, CatalogueRowHooks)
 TEST(Lisa, FirstOutlinesOfTheCatalogueRowAt640x480)
 {
     const int seed = 12345;
-    std::vector<std::string> log;
-    xdraw::set_call_log(&log);
-    CanvasRun run(find_mode("lisa"), seed, 640, 480);
+    LoggedRun run(find_mode("lisa"), seed, 640, 480);
 
     // Init: one loop of 256 points around (320, 240) with radius 180, drawn once in
     // successive ramp colours, then the window cleared.
-    const std::vector<Segment> created = segments(log);
+    const std::vector<Segment> created = segments(run.log());
     ASSERT_EQ(created.size(), 256u);
     const std::vector<Pt> start = {{320, 240}, {321, 241}, {321, 241}, {322, 242}, {324, 244}};
     for (size_t i = 0; i + 1 < start.size(); ++i) {
@@ -179,8 +112,8 @@ TEST(Lisa, FirstOutlinesOfTheCatalogueRowAt640x480)
     }
     EXPECT_EQ(created.back().to, start[0]);  // the outline is closed
     for (size_t i = 0; i < created.size(); ++i)
-        ASSERT_EQ(created[i].colour, ramp_colour(static_cast<int>(i % 64))) << i;
-    EXPECT_EQ(log.back(), "FillRect 0 0 640 480");
+        ASSERT_EQ(created[i].colour, table_colour(static_cast<int>(i % 64))) << i;
+    EXPECT_EQ(run.log().back(), "FillRect 0 0 640 480");
 
     // The velocity: after the saver's pick, x is drawn first, then y, each 1..10.
     seed_random(seed);
@@ -190,21 +123,18 @@ TEST(Lisa, FirstOutlinesOfTheCatalogueRowAt640x480)
 
     // Frame 1: every old segment is erased in black just before the new one is drawn,
     // whose points are at phase 2, around the moved centre.
-    log.clear();
-    run.tick();
-    const std::vector<Segment> first = segments(log);
+    const std::vector<Segment> first = segments(run.tick());
     ASSERT_EQ(first.size(), 512u);
     for (size_t i = 0; i < 256; ++i) {
         ASSERT_EQ(first[2 * i].colour, 0) << i;
         ASSERT_EQ(first[2 * i].from, created[i].from) << i;
         ASSERT_EQ(first[2 * i].to, created[i].to) << i;
-        ASSERT_EQ(first[2 * i + 1].colour, ramp_colour(static_cast<int>(i % 64))) << i;
+        ASSERT_EQ(first[2 * i + 1].colour, table_colour(static_cast<int>(i % 64))) << i;
     }
     const int cx = 320 + dx, cy = 240 + dy;
     const std::vector<Pt> moved = {{cx + 1, cy + 1}, {cx + 2, cy + 1}, {cx + 4, cy}, {cx + 6, cy + 1}};
     for (size_t i = 0; i < moved.size(); ++i)
         EXPECT_EQ(new_outline(first)[i], moved[i]) << i;
-    xdraw::set_call_log(nullptr);
 }
 
 TEST(Lisa, TheTenLoopShapes)
@@ -242,7 +172,7 @@ TEST(Lisa, EachFrameErasesThePreviousOutlineAndContinuesTheColours)
                 ASSERT_EQ(erased.colour, 0);
                 ASSERT_EQ(erased.from, old.from) << "frame " << f << " loop " << loop << " segment " << i;
                 ASSERT_EQ(erased.to, old.to) << "frame " << f << " loop " << loop << " segment " << i;
-                ASSERT_EQ(drawn.colour, ramp_colour(next_slot[loop])) << "frame " << f << " segment " << i;
+                ASSERT_EQ(drawn.colour, table_colour(next_slot[loop])) << "frame " << f << " segment " << i;
                 next_slot[loop] = (next_slot[loop] + 1) % 64;
             }
         }
@@ -338,7 +268,7 @@ TEST(Lisa, ChangeStartsAMorphAtOnce)
     LisaWindow w(640, 480, 1, 32);
     auto e = extents_over(w, 10);
     EXPECT_EQ(e[10], shape0);
-    change_lisa(w.mi());
+    w.change();
     e = extents_over(w, 100);  // frames 11..110
     EXPECT_NE(e[1], shape0);
     EXPECT_NE(e[31], shape1);
@@ -433,7 +363,7 @@ TEST(Lisa, RefreshAndSecondInitMoveTheLoopsOn)
     const std::vector<Segment> drawn = w.frame();
     // Refresh: one more erase and redraw of every loop, at the same phase, without a clear.
     w.log.clear();
-    refresh_lisa(w.mi());
+    w.refresh();
     const std::vector<Segment> refreshed = segments(w.log);
     ASSERT_EQ(refreshed.size(), 2u * 100u);
     EXPECT_EQ(refreshed[0].from, drawn[1].from);
@@ -441,7 +371,7 @@ TEST(Lisa, RefreshAndSecondInitMoveTheLoopsOn)
     EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "FillRect 0 0 640 480"), 0);
     // A second init without release moves the loops on too (it creates none), then clears.
     w.log.clear();
-    init_lisa(w.mi());
+    w.init();
     const std::vector<Segment> again = segments(w.log);
     ASSERT_EQ(again.size(), 2u * 100u);
     EXPECT_EQ(again[0].from, refreshed[1].from);
@@ -452,12 +382,12 @@ TEST(Lisa, RefreshAndSecondInitMoveTheLoopsOn)
 TEST(Lisa, NothingDrawnWithoutState)
 {
     LisaWindow w(640, 480, 1, 256);
-    release_lisa(w.mi());
+    w.release();
     EXPECT_TRUE(w.frame().empty());
-    refresh_lisa(w.mi());
-    change_lisa(w.mi());
+    w.refresh();
+    w.change();
     EXPECT_TRUE(w.frame().empty());
-    init_lisa(w.mi());
+    w.init();
     EXPECT_EQ(w.frame().size(), 512u);
 }
 
