@@ -120,6 +120,12 @@ public:
         run_.tick();
         return log_;
     }
+    // n timer ticks; the log holds what the last one drew.
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            tick();
+    }
     const std::vector<std::string>& log() const { return log_; }
     const softgdi::Canvas& canvas() const { return run_.canvas(); }
 

@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "modes/modes.h"
+#include "tests/native/call_log.h"
+#include "tests/native/mode_stage.h"
 #include "tools/canvas_run.h"
 #include "xdraw/color.h"
 #include "xdraw/utils.h"
@@ -36,12 +37,12 @@ Tick read_tick(const std::vector<std::string>& log)
 {
     Tick t;
     for (const std::string& line : log) {
-        int a, b, c;
-        if (std::sscanf(line.c_str(), "SetPixelV %d %d", &a, &b) == 2)
-            t.points.push_back({a, b});
-        else if (std::sscanf(line.c_str(), "CreatePen %d %d %d", &a, &b, &c) == 3)
-            t.pens.push_back(static_cast<COLORREF>(c));
-        else if (line.rfind("FillRect", 0) == 0)
+        const LoggedCall call = read_call(line);
+        if (call.name == "SetPixelV")
+            t.points.push_back({call.arg(0), call.arg(1)});
+        else if (call.name == "CreatePen")
+            t.pens.push_back(static_cast<COLORREF>(call.arg(2)));
+        else if (call.name == "FillRect")
             t.cleared = true;
     }
     return t;
@@ -54,36 +55,20 @@ int flame_row() { return find_mode("flame"); }
 std::vector<Tick> run_flame(int width, int height, int ticks, int seed)
 {
     flame_reset_shared_state();
-    std::vector<std::string> log;
-    xdraw::set_call_log(&log);
+    LoggedRun run(flame_row(), seed, width, height);
     std::vector<Tick> drawn;
-    {
-        CanvasRun run(flame_row(), seed, width, height);
-        drawn.push_back(read_tick(log));
-        drawn[0].pens.erase(drawn[0].pens.begin());  // the white pen of the window's creation
-        for (int t = 0; t < ticks; ++t) {
-            log.clear();
-            run.tick();
-            drawn.push_back(read_tick(log));
-        }
-    }
-    xdraw::set_call_log(nullptr);
+    drawn.push_back(read_tick(run.log()));
+    drawn[0].pens.erase(drawn[0].pens.begin());  // the white pen of the window's creation
+    for (int t = 0; t < ticks; ++t)
+        drawn.push_back(read_tick(run.tick()));
     return drawn;
 }
 
-COLORREF ramp_colour(int slot)
-{
-    return RGB(colour_table.red_table[slot], colour_table.green_table[slot], colour_table.blue_table[slot]);
-}
-
-// The ramp slot a pen was made for; -1 for any other colour.
+// The ramp slot a pen was made for, in the row's colours; -1 for any other colour.
 int slot_of(COLORREF pen)
 {
     build_colour_table(64, mode_catalogue[flame_row()].saturation);
-    for (int slot = 0; slot < 64; ++slot)
-        if (ramp_colour(slot) == pen)
-            return slot;
-    return -1;
+    return ramp_slot_of(pen);
 }
 
 // The generator as init finds it for a saver started at second `seed`: the
@@ -258,22 +243,19 @@ TEST(Flame, InitColourSpendsEachRandomNumberTwice)
         }
 
         flame_reset_shared_state();
-        std::vector<std::string> log;
-        xdraw::set_call_log(&log);
         std::vector<int> slots;
         {
-            CanvasRun run(flame_row(), seed, 64, 64);
-            log.erase(log.begin(), log.begin() + 2);  // the white pen of the window's creation
+            LoggedRun run(flame_row(), seed, 64, 64);
             ModeInfo* mi = get_mode_info(0, drawing_surface.window, false);
             mode_catalogue[flame_row()].change(mi);
             mode_catalogue[flame_row()].change(mi);
-            for (const std::string& line : log) {
-                int a, b, c;
-                if (std::sscanf(line.c_str(), "CreatePen %d %d %d", &a, &b, &c) == 3)
-                    slots.push_back(slot_of(static_cast<COLORREF>(c)));
+            // Past the white pen of the window's creation: its CreatePen and SelectObject.
+            for (auto line = run.log().begin() + 2; line != run.log().end(); ++line) {
+                const LoggedCall call = read_call(*line);
+                if (call.name == "CreatePen")
+                    slots.push_back(slot_of(static_cast<COLORREF>(call.arg(2))));
             }
         }
-        xdraw::set_call_log(nullptr);
         EXPECT_EQ(slots, expected) << "seed " << seed;
     }
 }

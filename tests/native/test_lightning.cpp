@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "modes/mode.h"
-#include "tools/canvas_run.h"
+#include "tests/native/call_log.h"
+#include "tests/native/mode_stage.h"
 #include "xdraw/utils.h"
 
 // Defined by the mode.
@@ -66,17 +66,17 @@ Tick read_tick(const std::vector<std::string>& log)
     t.calls = log.size();
     Pt move{0, 0};
     for (const std::string& line : log) {
-        int a, b, c;
-        if (line.rfind("FillRect", 0) == 0)
+        const LoggedCall call = read_call(line);
+        if (call.name == "FillRect")
             t.cleared = true;
-        else if (std::sscanf(line.c_str(), "CreatePen %d %d %d", &a, &b, &c) == 3)
-            t.passes.push_back({static_cast<COLORREF>(c), {}});
-        else if (std::sscanf(line.c_str(), "MoveToEx %d %d", &a, &b) == 2)
-            move = {a, b};
-        else if (std::sscanf(line.c_str(), "LineTo %d %d", &a, &b) == 2) {
+        else if (call.name == "CreatePen")
+            t.passes.push_back({static_cast<COLORREF>(call.arg(2)), {}});
+        else if (call.name == "MoveToEx")
+            move = {call.arg(0), call.arg(1)};
+        else if (call.name == "LineTo") {
             if (t.passes.empty())
                 t.passes.push_back({0xFFFFFFFF, {}});
-            t.passes.back().lines.push_back({move, {a, b}});
+            t.passes.back().lines.push_back({move, {call.arg(0), call.arg(1)}});
         }
     }
     return t;
@@ -86,18 +86,10 @@ int lightning_row() { return find_mode("lightning"); }
 
 std::vector<Tick> run_lightning(int width, int height, int ticks, int seed)
 {
-    std::vector<std::string> log;
-    xdraw::set_call_log(&log);
+    LoggedRun run(lightning_row(), seed, width, height);
     std::vector<Tick> drawn;
-    {
-        CanvasRun run(lightning_row(), seed, width, height);
-        for (int t = 0; t < ticks; ++t) {
-            log.clear();
-            run.tick();
-            drawn.push_back(read_tick(log));
-        }
-    }
-    xdraw::set_call_log(nullptr);
+    for (int t = 0; t < ticks; ++t)
+        drawn.push_back(read_tick(run.tick()));
     return drawn;
 }
 
@@ -423,27 +415,19 @@ TEST(Lightning, BoltsAreConnectedStrokesWithAttachedBranchesAndOffsetSideLines)
 
 TEST(Lightning, ChangeStartsANewStormAndReleaseStopsDrawing)
 {
-    std::vector<std::string> log;
-    xdraw::set_call_log(&log);
-    {
-        CanvasRun run(lightning_row(), 77, 320, 240);
-        run.ticks(40);  // inside the first storm
-        ModeInfo* mi = get_mode_info(0, drawing_surface.window, false);
-        mode_catalogue[lightning_row()].change(mi);
-        std::vector<Tick> ticks;
-        for (int t = 0; t < 2 * kStormTicks; ++t) {
-            log.clear();
-            run.tick();
-            ticks.push_back(read_tick(log));
-        }
-        expect_timeline(ticks, "after change");
+    LoggedRun run(lightning_row(), 77, 320, 240);
+    run.ticks(40);  // inside the first storm
+    ModeInfo* mi = get_mode_info(0, drawing_surface.window, false);
+    mode_catalogue[lightning_row()].change(mi);
+    std::vector<Tick> ticks;
+    for (int t = 0; t < 2 * kStormTicks; ++t)
+        ticks.push_back(read_tick(run.tick()));
+    expect_timeline(ticks, "after change");
 
-        stop_mode();
-        const uint64_t before = xdraw::gdi_calls;
-        run.ticks(kStormTicks);
-        EXPECT_EQ(xdraw::gdi_calls, before) << "a tick after release drew";
-    }
-    xdraw::set_call_log(nullptr);
+    stop_mode();
+    const uint64_t before = xdraw::gdi_calls;
+    run.ticks(kStormTicks);
+    EXPECT_EQ(xdraw::gdi_calls, before) << "a tick after release drew";
 }
 
 } // namespace
