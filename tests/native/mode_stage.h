@@ -111,14 +111,14 @@ class LoggedRun {
 public:
     // Row `row` started as a saver at second `seed` whose pick fell on it.
     // Until the first tick the log holds what the start drew.
-    LoggedRun(int row, int seed, int width, int height) : attachment_(&log_), run_(row, seed, width, height) {}
+    LoggedRun(int row, int seed, int width, int height) : attachment_(&log), run_(row, seed, width, height) {}
 
     // One timer tick on an emptied log: what it drew, until the next tick.
     const std::vector<std::string>& tick()
     {
-        log_.clear();
+        log.clear();
         run_.tick();
-        return log_;
+        return log;
     }
     // n timer ticks; the log holds what the last one drew.
     void ticks(int n)
@@ -126,17 +126,17 @@ public:
         for (int i = 0; i < n; ++i)
             tick();
     }
-    const std::vector<std::string>& log() const { return log_; }
-    const softgdi::Canvas& canvas() const { return run_.canvas(); }
+
+    // Declared before the attachment and the run: there before the start, still there after the end.
+    std::vector<std::string> log;
 
 private:
-    // Declared between the log and the run: attached before the start, detached after the end.
+    // Attaches the log before the run starts and detaches it after the run has ended.
     struct Attachment {
         explicit Attachment(std::vector<std::string>* log) { xdraw::set_call_log(log); }
         ~Attachment() { xdraw::set_call_log(nullptr); }
     };
 
-    std::vector<std::string> log_;
     Attachment attachment_;
     CanvasRun run_;
 };

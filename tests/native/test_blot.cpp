@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "modes/mode.h"
-#include "tools/canvas_run.h"
+#include "tests/native/call_log.h"
+#include "tests/native/mode_stage.h"
 
 namespace {
 
@@ -24,28 +24,21 @@ struct Frame {
 
 std::vector<Frame> run_blot(int width, int height, int ticks, int seed)
 {
-    std::vector<std::string> log;
-    xdraw::set_call_log(&log);
+    LoggedRun run(find_mode("blot"), seed, width, height);
     std::vector<Frame> frames;
-    {
-        CanvasRun run(find_mode("blot"), seed, width, height);
-        for (int t = 0; t < ticks; ++t) {
-            log.clear();
-            run.tick();
-            Frame f{false, {}, {}};
-            for (const std::string& line : log) {
-                int a, b, c;
-                if (std::sscanf(line.c_str(), "SetPixelV %d %d", &a, &b) == 2)
-                    f.points.push_back({a, b});
-                else if (std::sscanf(line.c_str(), "CreatePen %d %d %d", &a, &b, &c) == 3)
-                    f.pens.push_back(static_cast<COLORREF>(c));
-                else if (line.rfind("FillRect", 0) == 0)
-                    f.cleared = true;
-            }
-            frames.push_back(f);
+    for (int t = 0; t < ticks; ++t) {
+        Frame f{false, {}, {}};
+        for (const std::string& line : run.tick()) {
+            const LoggedCall call = read_call(line);
+            if (call.name == "SetPixelV")
+                f.points.push_back({call.arg(0), call.arg(1)});
+            else if (call.name == "CreatePen")
+                f.pens.push_back(static_cast<COLORREF>(call.arg(2)));
+            else if (call.name == "FillRect")
+                f.cleared = true;
         }
+        frames.push_back(f);
     }
-    xdraw::set_call_log(nullptr);
     return frames;
 }
 

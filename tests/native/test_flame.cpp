@@ -57,7 +57,7 @@ std::vector<Tick> run_flame(int width, int height, int ticks, int seed)
     flame_reset_shared_state();
     LoggedRun run(flame_row(), seed, width, height);
     std::vector<Tick> drawn;
-    drawn.push_back(read_tick(run.log()));
+    drawn.push_back(read_tick(run.log));
     drawn[0].pens.erase(drawn[0].pens.begin());  // the white pen of the window's creation
     for (int t = 0; t < ticks; ++t)
         drawn.push_back(read_tick(run.tick()));
@@ -250,7 +250,7 @@ TEST(Flame, InitColourSpendsEachRandomNumberTwice)
             mode_catalogue[flame_row()].change(mi);
             mode_catalogue[flame_row()].change(mi);
             // Past the white pen of the window's creation: its CreatePen and SelectObject.
-            for (auto line = run.log().begin() + 2; line != run.log().end(); ++line) {
+            for (auto line = run.log.begin() + 2; line != run.log.end(); ++line) {
                 const LoggedCall call = read_call(*line);
                 if (call.name == "CreatePen")
                     slots.push_back(slot_of(static_cast<COLORREF>(call.arg(2))));

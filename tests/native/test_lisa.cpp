@@ -103,7 +103,7 @@ TEST(Lisa, FirstOutlinesOfTheCatalogueRowAt640x480)
 
     // Init: one loop of 256 points around (320, 240) with radius 180, drawn once in
     // successive ramp colours, then the window cleared.
-    const std::vector<Segment> created = segments(run.log());
+    const std::vector<Segment> created = segments(run.log);
     ASSERT_EQ(created.size(), 256u);
     const std::vector<Pt> start = {{320, 240}, {321, 241}, {321, 241}, {322, 242}, {324, 244}};
     for (size_t i = 0; i + 1 < start.size(); ++i) {
@@ -113,7 +113,7 @@ TEST(Lisa, FirstOutlinesOfTheCatalogueRowAt640x480)
     EXPECT_EQ(created.back().to, start[0]);  // the outline is closed
     for (size_t i = 0; i < created.size(); ++i)
         ASSERT_EQ(created[i].colour, table_colour(static_cast<int>(i % 64))) << i;
-    EXPECT_EQ(run.log().back(), "FillRect 0 0 640 480");
+    EXPECT_EQ(run.log.back(), "FillRect 0 0 640 480");
 
     // The velocity: after the saver's pick, x is drawn first, then y, each 1..10.
     seed_random(seed);

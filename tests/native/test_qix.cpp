@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "modes/mode.h"
-#include "tools/canvas_run.h"
-#include "xdraw/color.h"
+#include "tests/native/call_log.h"
+#include "tests/native/mode_stage.h"
 
 namespace {
 
@@ -26,37 +25,30 @@ struct Frame {
 
 std::vector<Frame> run_qix(int width, int height, int ticks, int seed = 4242)
 {
-    std::vector<std::string> log;
-    xdraw::set_call_log(&log);
+    LoggedRun run(find_mode("qix"), seed, width, height);
     std::vector<Frame> frames;
-    {
-        CanvasRun run(find_mode("qix"), seed, width, height);
-        for (int t = 0; t < ticks; ++t) {
-            log.clear();
-            run.tick();
-            std::vector<Segment> lines;
-            std::vector<COLORREF> pens;
-            int x = 0, y = 0;
-            for (const std::string& line : log) {
-                int a, b, c;
-                if (std::sscanf(line.c_str(), "MoveToEx %d %d", &a, &b) == 2) {
-                    x = a;
-                    y = b;
-                } else if (std::sscanf(line.c_str(), "LineTo %d %d", &a, &b) == 2) {
-                    lines.push_back({x, y, a, b});
-                } else if (std::sscanf(line.c_str(), "CreatePen %d %d %d", &a, &b, &c) == 3) {
-                    pens.push_back(static_cast<COLORREF>(c));
-                }
-            }
-            EXPECT_EQ(lines.size(), 2u);
-            EXPECT_EQ(pens.size(), 2u);
-            if (lines.size() == 2 && pens.size() == 2) {
-                EXPECT_EQ(pens[0], RGB(0, 0, 0)) << "the erase draws in black";
-                frames.push_back({lines[0], lines[1], pens[1]});
+    for (int t = 0; t < ticks; ++t) {
+        std::vector<Segment> lines;
+        std::vector<COLORREF> pens;
+        int x = 0, y = 0;
+        for (const std::string& line : run.tick()) {
+            const LoggedCall call = read_call(line);
+            if (call.name == "MoveToEx") {
+                x = call.arg(0);
+                y = call.arg(1);
+            } else if (call.name == "LineTo") {
+                lines.push_back({x, y, call.arg(0), call.arg(1)});
+            } else if (call.name == "CreatePen") {
+                pens.push_back(static_cast<COLORREF>(call.arg(2)));
             }
         }
+        EXPECT_EQ(lines.size(), 2u);
+        EXPECT_EQ(pens.size(), 2u);
+        if (lines.size() == 2 && pens.size() == 2) {
+            EXPECT_EQ(pens[0], RGB(0, 0, 0)) << "the erase draws in black";
+            frames.push_back({lines[0], lines[1], pens[1]});
+        }
     }
-    xdraw::set_call_log(nullptr);
     return frames;
 }
 
@@ -119,15 +111,12 @@ TEST(Qix, EachFrameTakesTheNextHue)
     const std::vector<Frame> frames = run_qix(640, 480, 130);
     int first = -1;
     for (int slot = 0; slot < 64; ++slot)
-        if (RGB(colour_table.red_table[slot], colour_table.green_table[slot], colour_table.blue_table[slot]) ==
-            frames[0].colour)
+        if (table_colour(slot) == frames[0].colour)
             first = slot;
     ASSERT_GE(first, 0);
     for (size_t t = 0; t < frames.size(); ++t) {
         const int slot = static_cast<int>((first + t) % 64);
-        EXPECT_EQ(frames[t].colour,
-                  RGB(colour_table.red_table[slot], colour_table.green_table[slot], colour_table.blue_table[slot]))
-            << "tick " << t;
+        EXPECT_EQ(frames[t].colour, table_colour(slot)) << "tick " << t;
     }
 }
 

@@ -6,15 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "modes/mode.h"
 #include "modes/modes.h"
 #include "modes/velm.h"
-#include "tools/canvas_run.h"
-#include "xdraw/color.h"
+#include "tests/native/call_log.h"
+#include "tests/native/mode_stage.h"
 #include "xdraw/utils.h"
 
 namespace {
@@ -37,19 +36,19 @@ Slice slice_of(const std::vector<std::string>& log)
     std::vector<COLORREF> pens;
     int lines = 0;
     for (const std::string& line : log) {
-        int a, b, c;
-        if (std::sscanf(line.c_str(), "CreatePen %d %d %d", &a, &b, &c) == 3) {
-            pens.push_back(static_cast<COLORREF>(c));
-        } else if (std::sscanf(line.c_str(), "MoveToEx %d %d", &a, &b) == 2) {
-            s.x1 = a;
-            s.y1 = b;
-        } else if (std::sscanf(line.c_str(), "LineTo %d %d", &a, &b) == 2) {
-            s.x2 = a;
-            s.y2 = b;
+        const LoggedCall call = read_call(line);
+        if (call.name == "CreatePen") {
+            pens.push_back(static_cast<COLORREF>(call.arg(2)));
+        } else if (call.name == "MoveToEx") {
+            s.x1 = call.arg(0);
+            s.y1 = call.arg(1);
+        } else if (call.name == "LineTo") {
+            s.x2 = call.arg(0);
+            s.y2 = call.arg(1);
             ++lines;
-        } else if (std::sscanf(line.c_str(), "SetPixelV %d %d", &a, &b) == 2) {
+        } else if (call.name == "SetPixelV") {
             EXPECT_EQ(pens.size(), 2u) << "points come after the colour";
-            s.points.push_back({a, b});
+            s.points.push_back({call.arg(0), call.arg(1)});
         }
     }
     EXPECT_EQ(lines, 1);
@@ -63,26 +62,13 @@ Slice slice_of(const std::vector<std::string>& log)
 
 std::vector<Slice> run_sphere(int width, int height, int ticks, int seed)
 {
-    std::vector<std::string> log;
-    xdraw::set_call_log(&log);
+    LoggedRun run(find_mode("sphere"), seed, width, height);
+    EXPECT_EQ(run.log.back(), "FillRect 0 0 " + std::to_string(width) + " " + std::to_string(height))
+        << "init clears the window";
     std::vector<Slice> slices;
-    {
-        CanvasRun run(find_mode("sphere"), seed, width, height);
-        EXPECT_EQ(log.back(), "FillRect 0 0 " + std::to_string(width) + " " + std::to_string(height))
-            << "init clears the window";
-        for (int t = 0; t < ticks; ++t) {
-            log.clear();
-            run.tick();
-            slices.push_back(slice_of(log));
-        }
-    }
-    xdraw::set_call_log(nullptr);
+    for (int t = 0; t < ticks; ++t)
+        slices.push_back(slice_of(run.tick()));
     return slices;
-}
-
-COLORREF ramp(int slot)
-{
-    return RGB(colour_table.red_table[slot], colour_table.green_table[slot], colour_table.blue_table[slot]);
 }
 
 int sign_of_draw() { return (next_random() & 1) ? 1 : -1; }
@@ -191,7 +177,7 @@ TEST(Sphere, FirstSweepRunsFromEdgeToEdgeInEveryDirection)
             const Slice want = expected_line(s, positions[i], w, h);
             const Slice& got = slices[i];
             ASSERT_TRUE(same_line(got, want)) << "slice " << i << ": " << describe(got) << " instead of " << describe(want);
-            EXPECT_EQ(got.colour, ramp(s.colour));
+            EXPECT_EQ(got.colour, table_colour(s.colour));
             ASSERT_LE(got.points.size(), static_cast<size_t>(std::abs(want.x2 - want.x1) + std::abs(want.y2 - want.y1) + 1));
             for (size_t j = 0; j < got.points.size(); ++j) {
                 const Point& p = got.points[j];
@@ -338,53 +324,43 @@ TEST(Sphere, RefreshClearsAndRestartsAColumnSweepButNotARowSweep)
         seen[column] = true;
         SCOPED_TRACE("seed " + std::to_string(seed) + (column ? " column" : " row"));
 
-        std::vector<std::string> log;
-        xdraw::set_call_log(&log);
         {
-            CanvasRun run(find_mode("sphere"), seed, w, h);
+            LoggedRun run(find_mode("sphere"), seed, w, h);
             run.ticks(3);
-            log.clear();
+            run.log.clear();
             mode_catalogue[find_mode("sphere")].refresh(get_mode_info(0, drawing_surface.window, false));
-            EXPECT_EQ(log, (std::vector<std::string>{"GetStockObject 4", "FillRect 0 0 152 112"}));
+            EXPECT_EQ(run.log, (std::vector<std::string>{"GetStockObject 4", "FillRect 0 0 152 112"}));
 
             // From here the generator is known again: a new sphere takes its first draws.
             seed_random(seed + 1);
             const Sphere fresh = sphere_from_generator(w, h);
             seed_random(seed + 1);
-            log.clear();
-            run.tick();
-            const Slice got = slice_of(log);
+            const Slice got = slice_of(run.tick());
             if (column) {
                 const bool fresh_column = fresh.dir_x != 0;
                 const int fresh_dir = fresh_column ? fresh.dir_x : fresh.dir_y;
                 const int first = sweep_positions(fresh_dir, fresh_column ? fresh.centre_x : fresh.centre_y,
                                                   fresh.radius, fresh_column ? w : h)[0];
                 EXPECT_TRUE(same_line(got, expected_line(fresh, first, w, h))) << describe(got);
-                EXPECT_EQ(got.colour, ramp(fresh.colour));
+                EXPECT_EQ(got.colour, table_colour(fresh.colour));
             } else {
                 EXPECT_TRUE(same_line(got, expected_line(s, positions[3], w, h))) << describe(got);
-                EXPECT_EQ(got.colour, ramp(s.colour));
+                EXPECT_EQ(got.colour, table_colour(s.colour));
             }
         }
-        xdraw::set_call_log(nullptr);
     }
     EXPECT_TRUE(seen[0] && seen[1]);
 }
 
 TEST(Sphere, DrawIsSilentWithoutItsState)
 {
-    std::vector<std::string> log;
-    xdraw::set_call_log(&log);
-    {
-        CanvasRun run(find_mode("sphere"), 42, 64, 48);
-        ModeInfo* mi = get_mode_info(0, drawing_surface.window, false);
-        release_sphere(mi);
-        log.clear();
-        draw_sphere(mi);
-        refresh_sphere(mi);
-        EXPECT_TRUE(log.empty());
-    }
-    xdraw::set_call_log(nullptr);
+    LoggedRun run(find_mode("sphere"), 42, 64, 48);
+    ModeInfo* mi = get_mode_info(0, drawing_surface.window, false);
+    release_sphere(mi);
+    run.log.clear();
+    draw_sphere(mi);
+    refresh_sphere(mi);
+    EXPECT_TRUE(run.log.empty());
 }
 
 } // namespace
