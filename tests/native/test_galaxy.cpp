@@ -6,16 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "modes/modes.h"
-#include "modes/velm.h"
+#include "tests/native/call_log.h"
+#include "tests/native/mode_stage.h"
 #include "tools/canvas_run.h"
-#include "xdraw/color.h"
 #include "xdraw/utils.h"
 
 namespace {
@@ -47,22 +46,21 @@ Tick parse(const std::vector<std::string>& log)
     Tick tick;
     COLORREF pen = kBlack;
     for (const std::string& line : log) {
-        const char* text = line.c_str();
-        int a, b, c, d;
-        unsigned colour;
+        const LoggedCall call = read_call(line);
         tick.ends_with_clear = false;
-        if (std::sscanf(text, "CreatePen %d %d %u", &a, &b, &colour) == 3) {
-            pen = colour;
-        } else if (std::sscanf(text, "SetPixelV %d %d %u", &a, &b, &colour) == 3) {
-            tick.marks.push_back({false, a, b, 1, colour});
-        } else if (std::sscanf(text, "Pie %d %d %d %d", &a, &b, &c, &d) == 4) {
-            EXPECT_EQ(c - a, d - b) << "a star is a round disc: " << line;
-            tick.marks.push_back({true, a, b, c - a, pen});
-        } else if (line.compare(0, 8, "FillRect") == 0) {
+        if (call.name == "CreatePen") {
+            pen = static_cast<COLORREF>(call.args.at(2));
+        } else if (call.name == "SetPixelV") {
+            tick.marks.push_back({false, call.arg(0), call.arg(1), 1, static_cast<COLORREF>(call.args.at(2))});
+        } else if (call.name == "Pie") {
+            const int left = call.arg(0), top = call.arg(1), right = call.arg(2), bottom = call.arg(3);
+            EXPECT_EQ(right - left, bottom - top) << "a star is a round disc: " << line;
+            tick.marks.push_back({true, left, top, right - left, pen});
+        } else if (call.name == "FillRect") {
             ++tick.clears;
             tick.ends_with_clear = true;
-        } else if (line.compare(0, 3, "Arc") == 0 || line.compare(0, 7, "Polygon") == 0 ||
-                   line.compare(0, 6, "LineTo") == 0 || line.compare(0, 9, "Rectangle") == 0) {
+        } else if (call.name == "Arc" || call.name == "Polygon" || call.name == "LineTo" ||
+                   call.name == "Rectangle") {
             ADD_FAILURE() << "galaxy draws only points and discs: " << line;
         }
     }
@@ -85,11 +83,6 @@ std::vector<Mark> draws(const Tick& t)
         if (m.colour != kBlack)
             out.push_back(m);
     return out;
-}
-
-COLORREF ramp_colour(int slot)
-{
-    return RGB(colour_table.red_table[slot], colour_table.green_table[slot], colour_table.blue_table[slot]);
 }
 
 // What a start builds, as far as the log can show it: the galaxies in order,
@@ -129,23 +122,20 @@ std::vector<PlannedGalaxy> plan_start(bool count_drawn, int count_limit, int siz
     return plan;
 }
 
-// A galaxy run on a canvas with chosen batchcount, size and cycles, started as
-// a saver started at second `seed` would start it; ticks call the draw hook.
-class Sky {
+// The galaxy hooks on a stage with chosen batchcount, size and cycles, the
+// generator as a saver started at second `seed` leaves it after the pick;
+// init has run. Each look reads what the hooks drew since the last one.
+class Sky : public ModeStage {
 public:
     Sky(int width, int height, int seed, int batchcount, int size, int cycles)
-        : run_(kGalaxyRow, seed, width, height), mi_(get_mode_info(0, drawing_surface.window, false))
+        : ModeStage("galaxy", width, height, seed)
     {
-        release_galaxy(mi_);
-        mi_->batchcount = batchcount;
-        mi_->size = size;
-        mi_->cycles = cycles;
-        seed_random(seed);
-        next_random();
-        xdraw::set_call_log(&log_);
-        init_galaxy(mi_);
+        mi.batchcount = batchcount;
+        mi.size = size;
+        mi.cycles = cycles;
+        next_random();  // the driver's pick
+        init();
     }
-    ~Sky() { xdraw::set_call_log(nullptr); }
 
     Tick init_tick() { return take(); }
     // Steps with the log detached, for the long runs between the ticks a test reads.
@@ -153,27 +143,23 @@ public:
     {
         xdraw::set_call_log(nullptr);
         for (int i = 0; i < n; ++i)
-            draw_galaxy(mi_);
-        log_.clear();
-        xdraw::set_call_log(&log_);
+            draw();
+        log.clear();
+        xdraw::set_call_log(&log);
     }
     Tick tick()
     {
-        draw_galaxy(mi_);
+        draw();
         return take();
     }
-    ModeInfo* mi() { return mi_; }
 
 private:
     Tick take()
     {
-        Tick t = parse(log_);
-        log_.clear();
+        Tick t = parse(log);
+        log.clear();
         return t;
     }
-    CanvasRun run_;
-    ModeInfo* mi_;
-    std::vector<std::string> log_;
 };
 
 TEST(Galaxy, StartBuildsGalaxiesAndStarsInTheOrderOfTheRandomDraws)
@@ -237,7 +223,7 @@ TEST(Galaxy, EachStarWearsASlotOfItsGalaxysBandAndBandsTwoAndThreeNeverOccur)
             EXPECT_TRUE(g.band <= 1 || g.band >= 4) << g.band;
             std::set<COLORREF> band_colours;
             for (int slot = 8 * g.band; slot < 8 * g.band + 8; ++slot)
-                band_colours.insert(ramp_colour(slot));
+                band_colours.insert(table_colour(slot));
             for (size_t s = 0; s < g.star_sizes.size(); ++s) {
                 ASSERT_LT(m, first.marks.size());
                 ASSERT_EQ(first.marks[m].colour, kBlack) << "star " << s;
@@ -400,11 +386,11 @@ TEST(Galaxy, DrawDoesNothingAfterReleaseUntilTheNextInit)
     Sky sky(200, 150, 5, -5, -3, 250);
     sky.init_tick();
     EXPECT_FALSE(sky.tick().marks.empty());
-    release_galaxy(sky.mi());
+    sky.release();
     const Tick after = sky.tick();
     EXPECT_TRUE(after.marks.empty());
     EXPECT_EQ(after.clears, 0);
-    init_galaxy(sky.mi());
+    sky.init();
     EXPECT_EQ(sky.init_tick().clears, 1);
     EXPECT_FALSE(sky.tick().marks.empty());
 }

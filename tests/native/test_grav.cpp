@@ -7,14 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "modes/modes.h"
-#include "modes/velm.h"
-#include "tools/canvas_run.h"
-#include "xdraw/color.h"
+#include "tests/native/call_log.h"
+#include "tests/native/mode_stage.h"
 #include "xdraw/utils.h"
 
 namespace {
@@ -41,29 +39,24 @@ std::vector<Event> parse(const std::vector<std::string>& log)
 {
     std::vector<Event> events;
     for (const std::string& line : log) {
-        const char* text = line.c_str();
-        int a, b, c, d;
-        unsigned colour;
-        if (std::sscanf(text, "CreatePen %d %d %u", &a, &b, &colour) == 3) {
-            events.push_back({'F', 0, 0, 0, colour});
-        } else if (std::sscanf(text, "SetPixelV %d %d %u", &a, &b, &colour) == 3) {
-            events.push_back({'P', a, b, 1, 0});  // its colour is the foreground before it
-        } else if (std::sscanf(text, "Pie %d %d %d %d", &a, &b, &c, &d) == 4) {
-            EXPECT_EQ(c - a, d - b) << "a planet is a round disc: " << line;
-            events.push_back({'D', a + (c - a) / 2, b + (c - a) / 2, c - a, 0});
-        } else if (std::sscanf(text, "Arc %d %d %d %d", &a, &b, &c, &d) == 4) {
-            EXPECT_EQ(c - a, d - b) << "the star is a circle: " << line;
-            events.push_back({'C', a, b, c - a, 0});
-        } else if (line.compare(0, 8, "FillRect") == 0) {
+        const LoggedCall call = read_call(line);
+        if (call.name == "CreatePen") {
+            events.push_back({'F', 0, 0, 0, static_cast<COLORREF>(call.args.at(2))});
+        } else if (call.name == "SetPixelV") {
+            events.push_back({'P', call.arg(0), call.arg(1), 1, 0});  // its colour is the foreground before it
+        } else if (call.name == "Pie") {
+            const int left = call.arg(0), top = call.arg(1), right = call.arg(2), bottom = call.arg(3);
+            EXPECT_EQ(right - left, bottom - top) << "a planet is a round disc: " << line;
+            events.push_back({'D', left + (right - left) / 2, top + (right - left) / 2, right - left, 0});
+        } else if (call.name == "Arc") {
+            const int left = call.arg(0), top = call.arg(1), right = call.arg(2), bottom = call.arg(3);
+            EXPECT_EQ(right - left, bottom - top) << "the star is a circle: " << line;
+            events.push_back({'C', left, top, right - left, 0});
+        } else if (call.name == "FillRect") {
             events.push_back({'X', 0, 0, 0, 0});
         }
     }
     return events;
-}
-
-COLORREF ramp_colour(int slot)
-{
-    return RGB(colour_table.red_table[slot], colour_table.green_table[slot], colour_table.blue_table[slot]);
 }
 
 // A planet as the test follows it: seen by a viewer at z = -16 looking along +z.
@@ -107,40 +100,32 @@ std::vector<Body> plan_init(int count, int* star_slot)
 
 Event circle(int width, int height, int size) { return {'C', width / 2 - size / 2, height / 2 - size / 2, size, 0}; }
 
-// A grav run on a canvas with a chosen batchcount, started as a saver started
-// at second `seed` would start it; ticks call the draw hook.
-class Orrery {
+// The grav hooks on a stage with a chosen batchcount, the generator as a saver
+// started at second `seed` leaves it after the pick; init has run. Each look
+// reads what the hooks drew since the last one.
+class Orrery : public ModeStage {
 public:
-    Orrery(int width, int height, int seed, int batchcount)
-        : run_(kGravRow, seed, width, height), mi_(get_mode_info(0, drawing_surface.window, false))
+    Orrery(int width, int height, int seed, int batchcount) : ModeStage("grav", width, height, seed)
     {
-        release_grav(mi_);
-        mi_->batchcount = batchcount;
-        seed_random(seed);
-        next_random();
-        xdraw::set_call_log(&log_);
-        init_grav(mi_);
+        mi.batchcount = batchcount;
+        next_random();  // the driver's pick
+        init();
     }
-    ~Orrery() { xdraw::set_call_log(nullptr); }
 
     std::vector<Event> init_events() { return take(); }
     std::vector<Event> tick()
     {
-        draw_grav(mi_);
+        draw();
         return take();
     }
-    ModeInfo* mi() { return mi_; }
 
 private:
     std::vector<Event> take()
     {
-        std::vector<Event> events = parse(log_);
-        log_.clear();
+        std::vector<Event> events = parse(log);
+        log.clear();
         return events;
     }
-    CanvasRun run_;
-    ModeInfo* mi_;
-    std::vector<std::string> log_;
 };
 
 // A tick's planets: for each, the mark erased (if any) and the mark shown (if
@@ -180,11 +165,8 @@ TEST(Grav, FirstFramesShowThePlanetsInPerspective)
         std::vector<Body> bodies = plan_init(count, &star_slot);
         const int first_step = next_random() % 4;
 
-        CanvasRun run(kGravRow, seed, width, height);  // the catalogue row as the saver drives it
-        std::vector<std::string> log;
-        xdraw::set_call_log(&log);
+        LoggedRun run(kGravRow, seed, width, height);  // the catalogue row as the saver drives it
         run.tick();
-        xdraw::set_call_log(nullptr);
 
         // The star starts at its largest, 480/32 = 15 pixels: the first step
         // can only shrink it (a draw of 1) or leave it.
@@ -192,7 +174,7 @@ TEST(Grav, FirstFramesShowThePlanetsInPerspective)
         const int star_after = first_step == 1 ? star_before - 1 : star_before;
         std::vector<Event> expected = {{'F', 0, 0, 0, RGB(0, 0, 0)},
                                        circle(width, height, star_before),
-                                       {'F', 0, 0, 0, ramp_colour(star_slot)},
+                                       {'F', 0, 0, 0, table_colour(star_slot)},
                                        circle(width, height, star_after)};
         for (Body& b : bodies) {
             const int old_diameter = diameter_at(b.pos, height);
@@ -209,10 +191,10 @@ TEST(Grav, FirstFramesShowThePlanetsInPerspective)
             }
             expected.push_back({'F', 0, 0, 0, RGB(0, 0, 0)});
             expected.insert(expected.end(), old_mark.begin(), old_mark.end());
-            expected.push_back({'F', 0, 0, 0, ramp_colour(b.colour_slot)});
+            expected.push_back({'F', 0, 0, 0, table_colour(b.colour_slot)});
             append_mark(expected, b.pos, diameter_at(b.pos, height), width, height);
         }
-        EXPECT_EQ(parse(log), expected);
+        EXPECT_EQ(parse(run.log), expected);
     }
 }
 
@@ -351,9 +333,9 @@ TEST(Grav, DrawDoesNothingAfterReleaseUntilTheNextInit)
     Orrery orrery(200, 150, 5, 4);
     orrery.init_events();
     EXPECT_FALSE(orrery.tick().empty());
-    release_grav(orrery.mi());
+    orrery.release();
     EXPECT_TRUE(orrery.tick().empty());
-    init_grav(orrery.mi());
+    orrery.init();
     EXPECT_FALSE(orrery.init_events().empty());
     EXPECT_EQ(planet_marks(orrery.tick()).size(), 4u);
 }
