@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -16,8 +15,8 @@
 #include "modes/mode.h"
 #include "modes/modes.h"
 #include "modes/velm.h"
+#include "tests/native/call_log.h"
 #include "tools/canvas_run.h"
-#include "xdraw/color.h"
 #include "xdraw/utils.h"
 
 namespace {
@@ -43,30 +42,21 @@ Tick parse(const std::vector<std::string>& log)
     COLORREF pen = 0;
     int x = 0, y = 0;
     for (const std::string& entry : log) {
-        int a, b, c;
-        if (std::sscanf(entry.c_str(), "CreatePen %d %d %d", &a, &b, &c) == 3) {
-            pen = static_cast<COLORREF>(c);
+        const LoggedCall call = read_call(entry);
+        if (call.name == "CreatePen") {
+            pen = static_cast<COLORREF>(call.arg(2));
             ++tick.pens;
-        } else if (std::sscanf(entry.c_str(), "MoveToEx %d %d", &a, &b) == 2) {
-            x = a;
-            y = b;
-        } else if (std::sscanf(entry.c_str(), "LineTo %d %d", &a, &b) == 2) {
-            tick.lines.push_back({x, y, a, b, pen});
-        } else if (entry.rfind("FillRect", 0) == 0) {
+        } else if (call.name == "MoveToEx") {
+            x = call.arg(0);
+            y = call.arg(1);
+        } else if (call.name == "LineTo") {
+            tick.lines.push_back({x, y, call.arg(0), call.arg(1), pen});
+        } else if (call.name == "FillRect") {
             if (tick.clears++ == 0)
                 tick.lines_before_clear = tick.lines.size();
         }
     }
     return tick;
-}
-
-// The ramp slot of a pen colour, -1 for a colour outside the ramp.
-int ramp_slot(COLORREF colour)
-{
-    for (int i = 0; i < colour_table.ramp_count; ++i)
-        if (RGB(colour_table.red_table[i], colour_table.green_table[i], colour_table.blue_table[i]) == colour)
-            return i;
-    return -1;
 }
 
 // The braid row started as a saver would start it; restart() makes a new braid
@@ -264,7 +254,7 @@ TEST(Braid, FixedSeedsGiveTheirBraids)
         EXPECT_EQ((std::vector<int>{l.x1, l.y1, l.x2, l.y2}),
                   (std::vector<int>{c.first.x1, c.first.y1, c.first.x2, c.first.y2}))
             << c.seed;
-        EXPECT_EQ(ramp_slot(l.pen), c.first_slot) << c.seed;
+        EXPECT_EQ(ramp_slot_of(l.pen), c.first_slot) << c.seed;
     }
 }
 
@@ -340,12 +330,12 @@ TEST(Braid, ComponentsGetColourOffsetsOfTwelveSlots)
         }
         linked += next > 1;
         // The first step of letter 0 holds one segment per start position.
-        const int slot0 = ramp_slot(tick.lines[0].pen);
+        const int slot0 = ramp_slot_of(tick.lines[0].pen);
         ASSERT_GE(slot0, 0);
         for (int p = 0; p < d.strands; ++p) {
             const int label = number[p] % 2 == 0 ? -number[p] : number[p];
             const int expected = ((slot0 + 12 * (label - 1)) % 64 + 64) % 64;
-            EXPECT_EQ(ramp_slot(tick.lines[p].pen), expected) << "seed " << seed << " position " << p;
+            EXPECT_EQ(ramp_slot_of(tick.lines[p].pen), expected) << "seed " << seed << " position " << p;
         }
     }
     EXPECT_GT(linked, 5);
@@ -356,10 +346,10 @@ TEST(Braid, ColoursFlowAboutOneAndAHalfSlotsPerTickInOneSense)
     std::set<int> senses;
     for (int seed = 1001; seed <= 6001; seed += 1000) {
         BraidRun run(seed, 40, 40);
-        int previous = ramp_slot(run.tick().lines[0].pen);
+        int previous = ramp_slot_of(run.tick().lines[0].pen);
         int total = 0, forward = 0, backward = 0;
         for (int t = 0; t < 30; ++t) {
-            const int slot = ramp_slot(run.tick().lines[0].pen);
+            const int slot = ramp_slot_of(run.tick().lines[0].pen);
             ASSERT_GE(slot, 0);
             const int step = ((slot - previous) % 64 + 96) % 64 - 32;  // -32..31
             forward += step > 0;
@@ -395,7 +385,7 @@ TEST(Braid, EveryLineLiesInTheRingWithItsOwnPen)
                     ASSERT_GE(r, 0.3 * m - 1.5) << s.width << "x" << s.height;
                     ASSERT_LE(r, 0.9 * m + 1.5) << s.width << "x" << s.height;
                 }
-                ASSERT_GE(ramp_slot(line.pen), 0);
+                ASSERT_GE(ramp_slot_of(line.pen), 0);
             }
         }
     }

@@ -12,8 +12,8 @@
 
 #include "modes/modes.h"
 #include "modes/velm.h"
+#include "tests/native/call_log.h"
 #include "tools/canvas_run.h"
-#include "xdraw/color.h"
 #include "xdraw/utils.h"
 
 namespace {
@@ -91,11 +91,6 @@ int seed_for(int map, int width, int height, const std::function<bool(const HopS
     return 1;
 }
 
-unsigned long slot_colour(int slot)
-{
-    return RGB(colour_table.red_table[slot], colour_table.green_table[slot], colour_table.blue_table[slot]);
-}
-
 std::string pixel_line(long x, long y, unsigned long colour)
 {
     return "SetPixelV " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(colour);
@@ -156,7 +151,7 @@ TEST_F(Hop, FirstIterateOfEveryMapTakesTheBranchForXZero)
         const std::vector<std::string> points = lines_starting(log, "SetPixelV");
         ASSERT_EQ(points.size(), static_cast<size_t>(kPoints)) << c.name;
         EXPECT_EQ(points[0], pixel_line(320 + static_cast<long>(x1 + y1), 240 - static_cast<long>(x1 - y1),
-                                        slot_colour(s.colour)))
+                                        table_colour(s.colour)))
             << c.name << " seed " << seed;
     }
 }
@@ -189,7 +184,7 @@ TEST_F(Hop, JongShiftIsFourIncOverCentreXInIntegerSteps)
         const std::vector<std::string> points = lines_starting(log, "SetPixelV");
         ASSERT_FALSE(points.empty()) << c.name;
         EXPECT_EQ(points[0], pixel_line(cx + static_cast<long>(0.25 * cx * (x1 + y1)),
-                                        cy - static_cast<long>(0.25 * cy * (x1 - y1)), slot_colour(s.colour)))
+                                        cy - static_cast<long>(0.25 * cy * (x1 - y1)), table_colour(s.colour)))
             << c.name << " seed " << seed;
     }
     // With k 0 the first jong point does not depend on the parameters at all.
@@ -217,7 +212,7 @@ TEST_F(Hop, EveryPointOfAFrameUsesTheSameShiftAndTheOldPoint)
         const double new_x = y - std::sin(x + inc), new_y = s.a - x;
         x = new_x;
         y = new_y;
-        const unsigned long colour = slot_colour((s.colour + i / kPoints) % 64);
+        const unsigned long colour = table_colour((s.colour + i / kPoints) % 64);
         ASSERT_EQ(points[i], pixel_line(320 + static_cast<long>(x + y), 240 - static_cast<long>(x - y), colour))
             << "point " << i;
     }
@@ -241,7 +236,7 @@ TEST_F(Hop, InitClearsInWhiteAndEachFrameTakesTheNextRampSlot)
         const std::vector<std::string> pens = lines_starting(log, "CreatePen");
         ASSERT_EQ(pens.size(), 1u) << "one foreground change per frame";
         got.push_back(pens[0]);
-        expected.push_back("CreatePen 0 0 " + std::to_string(slot_colour((s.colour + frame) % 64)));  // wraps 63 -> 0
+        expected.push_back("CreatePen 0 0 " + std::to_string(table_colour((s.colour + frame) % 64)));  // wraps 63 -> 0
     }
     EXPECT_EQ(got, expected);
 }

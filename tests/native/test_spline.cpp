@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +12,8 @@
 #include "modes/mode.h"
 #include "modes/modes.h"
 #include "modes/velm.h"
+#include "tests/native/call_log.h"
 #include "tools/canvas_run.h"
-#include "xdraw/color.h"
 #include "xdraw/utils.h"
 
 namespace {
@@ -40,27 +39,19 @@ Frame parse(const std::vector<std::string>& log)
     Frame frame;
     Point at{0, 0};
     for (const std::string& entry : log) {
-        int a, b, c;
-        if (std::sscanf(entry.c_str(), "CreatePen %d %d %d", &a, &b, &c) == 3) {
-            frame.pens.push_back(static_cast<COLORREF>(c));
-        } else if (std::sscanf(entry.c_str(), "MoveToEx %d %d", &a, &b) == 2) {
-            at = {a, b};
-        } else if (std::sscanf(entry.c_str(), "LineTo %d %d", &a, &b) == 2) {
-            frame.lines.push_back({at, {a, b}});
-        } else if (entry.rfind("FillRect", 0) == 0) {
+        const LoggedCall call = read_call(entry);
+        if (call.name == "CreatePen") {
+            frame.pens.push_back(static_cast<COLORREF>(call.arg(2)));
+        } else if (call.name == "MoveToEx") {
+            at = {call.arg(0), call.arg(1)};
+        } else if (call.name == "LineTo") {
+            frame.lines.push_back({at, {call.arg(0), call.arg(1)}});
+        } else if (call.name == "FillRect") {
             if (frame.clears++ == 0)
                 frame.lines_before_clear = frame.lines.size();
         }
     }
     return frame;
-}
-
-int ramp_slot(COLORREF colour)
-{
-    for (int i = 0; i < colour_table.ramp_count; ++i)
-        if (RGB(colour_table.red_table[i], colour_table.green_table[i], colour_table.blue_table[i]) == colour)
-            return i;
-    return -1;
 }
 
 // The spline row started as a saver would start it; restart() begins afresh
@@ -197,7 +188,7 @@ TEST(Spline, FirstFrameIsTheClosedCurveThroughTheMovedPoints)
         SplineRun run(seed, w, h);
         const Frame f = run.frame();
         ASSERT_EQ(f.pens.size(), 1u);
-        EXPECT_EQ(ramp_slot(f.pens[0]), colour) << seed;
+        EXPECT_EQ(ramp_slot_of(f.pens[0]), colour) << seed;
         ASSERT_FALSE(f.lines.empty());
         // Closed: from the midpoint of the last and first points round to it again.
         const Point start = mid(p[n - 1], p[0]);
@@ -277,7 +268,7 @@ TEST(Spline, ColourAdvancesOneSlotPerFrameAndWraps)
     for (int t = 0; t < 130; ++t) {
         const Frame f = run.frame();
         ASSERT_EQ(f.pens.size(), 1u);
-        const int slot = ramp_slot(f.pens[0]);
+        const int slot = ramp_slot_of(f.pens[0]);
         ASSERT_GE(slot, 0);
         if (previous >= 0) {
             EXPECT_EQ(slot, (previous + 1) % 64) << t;

@@ -9,8 +9,8 @@
 
 #include "modes/modes.h"
 #include "modes/velm.h"
+#include "tests/native/call_log.h"
 #include "tools/canvas_run.h"
-#include "xdraw/color.h"
 #include "xdraw/utils.h"
 
 namespace {
@@ -61,11 +61,6 @@ int seed_for(int curve, int direction, int width, int height, int size)
     return 1;
 }
 
-unsigned long slot_colour(int slot)
-{
-    return RGB(colour_table.red_table[slot], colour_table.green_table[slot], colour_table.blue_table[slot]);
-}
-
 struct Line {
     int x1, y1, x2, y2;
     bool operator==(const Line& other) const
@@ -85,10 +80,15 @@ std::vector<Line> lines_of(const std::vector<std::string>& log)
     std::vector<Line> lines;
     Line current{};
     for (const std::string& entry : log) {
-        if (std::sscanf(entry.c_str(), "MoveToEx %d %d", &current.x1, &current.y1) == 2)
-            continue;
-        if (std::sscanf(entry.c_str(), "LineTo %d %d", &current.x2, &current.y2) == 2)
+        const LoggedCall call = read_call(entry);
+        if (call.name == "MoveToEx") {
+            current.x1 = call.arg(0);
+            current.y1 = call.arg(1);
+        } else if (call.name == "LineTo") {
+            current.x2 = call.arg(0);
+            current.y2 = call.arg(1);
             lines.push_back(current);
+        }
     }
     return lines;
 }
@@ -130,7 +130,7 @@ TEST_F(Turtle, OrderOneOfTheHilbertCurveIsAUThroughTheQuadrantCentres)
         for (const Line& l : c.lines)
             expected.push_back({l.x1 + s.origin_x, l.y1 + s.origin_y, l.x2 + s.origin_x, l.y2 + s.origin_y});
         EXPECT_EQ(lines_of(log), expected) << "orientation " << c.orientation;
-        EXPECT_EQ(count_of(log, "CreatePen 0 0 " + std::to_string(slot_colour(s.first_colour))), 1);
+        EXPECT_EQ(count_of(log, "CreatePen 0 0 " + std::to_string(table_colour(s.first_colour))), 1);
     }
 }
 
