@@ -1,0 +1,233 @@
+// The animation timer on real threads: the periods the application answers,
+// the stop for good, the refused second start, the wake-up on a settings
+// change, the stop of a thread that waits out a long period, and no timer at
+// all when the preferences turn timers off.
+
+#include "host_test.h"
+
+#include <algorithm>
+
+using namespace host_test;
+
+namespace {
+
+constexpr DWORD kPatience = 10000;  // ms: how long something may take before it counts as not happening
+
+class Timer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetApp();
+        RegisterTestSaverClass();
+        parent_ = CreateHostWindow(160, 120);
+        ASSERT_NE(parent_, nullptr);
+    }
+    void TearDown() override
+    {
+        if (IsWindow(parent_))
+            DestroyWindow(parent_);
+        PumpFor(20);
+    }
+    // A preview saver (no input closes it) whose timer has started.
+    HWND StartSaver()
+    {
+        HWND window = CreatePreviewWindow(parent_);
+        EXPECT_NE(window, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return GetTimerProperty(window) != nullptr; }, kPatience));
+        return window;
+    }
+    // The thread handle of the window's timer, to wait for its end.
+    static HANDLE ThreadOf(HWND window)
+    {
+        TimerRecord* record = GetTimerProperty(window);
+        HANDLE copy = nullptr;
+        if (record)
+            DuplicateHandle(GetCurrentProcess(), record->thread, GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0);
+        return copy;
+    }
+    static bool Ends(HANDLE thread)
+    {
+        const bool ended = PumpUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, kPatience);
+        CloseHandle(thread);
+        return ended;
+    }
+    HWND parent_ = nullptr;
+};
+
+TEST_F(Timer, APeriodSpacesTheTicksCountedFromEachRequest)
+{
+    app.tick_answer = 30;
+    app.tick_work_ms = 5;
+    StartSaver();
+    ASSERT_TRUE(PumpUntil([] { return app.tick_times.size() >= 12; }, kPatience));
+    // Each request goes out 30 ms after the one before; the ticks reach the
+    // window a few milliseconds after their request, more or less.
+    const std::vector<DWORD> t(app.tick_times.begin(), app.tick_times.begin() + 12);
+    EXPECT_GE(t.back() - t.front(), 11u * 30u - 5u);
+    for (size_t i = 1; i < t.size(); ++i)
+        EXPECT_GE(t[i] - t[i - 1], 30u - 5u) << "tick " << i;
+}
+
+TEST_F(Timer, ZeroAsksForTheNextTickAtOnce)
+{
+    app.tick_answer = 0;
+    StartSaver();
+    // With any wait between ticks these would take tens of seconds.
+    EXPECT_TRUE(PumpUntil([] { return app.tick_times.size() >= 2000; }, kPatience));
+}
+
+TEST_F(Timer, MinusOneStopsForGoodAndTheTimerMayThenStartAgain)
+{
+    app.tick_answer = kStopTicking;
+    HANDLE thread = nullptr;
+    app.on_tick = [&](HWND ticking) {
+        if (!thread)
+            thread = ThreadOf(ticking);
+    };
+    HWND window = CreatePreviewWindow(parent_);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil([] { return !app.tick_times.empty(); }, kPatience));
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return GetTimerProperty(window) == nullptr; }, kPatience));
+    EXPECT_TRUE(Ends(thread));
+    PumpFor(300);
+    EXPECT_EQ(app.tick_times.size(), 1u);
+
+    app.tick_answer = 20;
+    ScrStartTimer(window);
+    EXPECT_NE(GetTimerProperty(window), nullptr);
+    EXPECT_TRUE(PumpUntil([] { return app.tick_times.size() >= 3; }, kPatience));
+}
+
+TEST_F(Timer, AnApplicationThatDoesNotAnswerGetsOneTick)
+{
+    app.pass_ticks = true;
+    HWND window = CreatePreviewWindow(parent_);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return GetTimerProperty(window) != nullptr || !app.tick_times.empty(); }, kPatience));
+    HANDLE thread = ThreadOf(window);  // null when the one tick has already stopped it
+    ASSERT_TRUE(PumpUntil([] { return !app.tick_times.empty(); }, kPatience));
+    if (thread) {
+        EXPECT_TRUE(Ends(thread));
+    }
+    PumpFor(300);
+    EXPECT_EQ(app.tick_times.size(), 1u);
+    EXPECT_EQ(GetTimerProperty(window), nullptr);
+}
+
+TEST_F(Timer, ASecondStartIsRefused)
+{
+    HWND window = StartSaver();
+    TimerRecord* record = GetTimerProperty(window);
+    const size_t threads = TimerThreadHandles().size();
+    ScrStartTimer(window);
+    EXPECT_EQ(GetTimerProperty(window), record);
+    EXPECT_EQ(TimerThreadHandles().size(), threads);
+}
+
+TEST_F(Timer, ASettingsChangeCutsTheWaitShort)
+{
+    app.tick_answer = 600000;  // ten minutes
+    HWND window = StartSaver();
+    ASSERT_TRUE(PumpUntil([] { return app.tick_times.size() == 1; }, kPatience));
+    // Only a full-screen saver takes settings; the wake-up is the timer's.
+    TimerRecord* record = GetTimerProperty(window);
+    ASSERT_NE(record, nullptr);
+    SetEvent(record->wake_event);
+    EXPECT_TRUE(PumpUntil([] { return app.tick_times.size() == 2; }, kPatience));
+}
+
+TEST_F(Timer, ASettingsChangeToTheFullScreenSaverWakesItsTimer)
+{
+    app.tick_answer = 600000;
+    HWND window = CreateSaverWindow();
+    ASSERT_NE(window, nullptr);
+    SettleWithoutClosing(window, 10);
+    ASSERT_TRUE(PumpUntil([] { return app.tick_times.size() == 1; }, kPatience));
+    GeneralSettings settings = {sizeof(GeneralSettings), {0, 0, 0, 0}, 0, 0, 60, 0};
+    SendMessageA(window, SCRM_SETTINGSCHANGED, SCRSETTINGS_LIVE | SCRSETTINGS_GENERAL,
+                 reinterpret_cast<LPARAM>(&settings));
+    EXPECT_TRUE(PumpUntil([] { return app.tick_times.size() == 2; }, kPatience));
+    DestroyWindow(window);
+}
+
+TEST_F(Timer, StoppingEndsAThreadThatWaitsOutALongPeriod)
+{
+    app.tick_answer = 600000;
+    HWND window = StartSaver();
+    ASSERT_TRUE(PumpUntil([] { return app.tick_times.size() == 1; }, kPatience));
+    HANDLE thread = ThreadOf(window);
+    ScrStopTimer(window);
+    EXPECT_EQ(GetTimerProperty(window), nullptr);
+    EXPECT_TRUE(Ends(thread));
+}
+
+TEST_F(Timer, StoppingRightAfterTheStartEndsTheThread)
+{
+    // The thread may not have made its message queue yet when it is told to end.
+    HWND window = CreatePreviewWindow(parent_);
+    ASSERT_NE(window, nullptr);
+    for (int i = 0; i < 20; ++i) {
+        ScrStartTimer(window);
+        HANDLE thread = ThreadOf(window);
+        ASSERT_NE(thread, nullptr);
+        ScrStopTimer(window);
+        EXPECT_TRUE(Ends(thread)) << "start " << i;
+    }
+}
+
+TEST_F(Timer, DestroyingTheWindowEndsItsThread)
+{
+    HWND window = StartSaver();
+    HANDLE thread = ThreadOf(window);
+    DestroyWindow(window);
+    EXPECT_TRUE(Ends(thread));
+}
+
+TEST_F(Timer, OtherThreadMessagesAreIgnored)
+{
+    app.tick_answer = 10;
+    HWND window = StartSaver();
+    ASSERT_TRUE(PumpUntil([] { return app.tick_times.size() >= 1; }, kPatience));
+    PostThreadMessageA(GetTimerProperty(window)->thread_id, WM_USER + 7, 1, 2);
+    const size_t ticks = app.tick_times.size();
+    EXPECT_TRUE(PumpUntil([&] { return app.tick_times.size() >= ticks + 5; }, kPatience));
+}
+
+TEST_F(Timer, EveryStartedThreadIsListedForTheFinalWait)
+{
+    const std::vector<HANDLE> before = TimerThreadHandles();
+    HWND window = StartSaver();
+    TimerRecord* record = GetTimerProperty(window);
+    ASSERT_NE(record, nullptr);
+    const std::vector<HANDLE> after = TimerThreadHandles();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.front(), record->thread) << "the newest thread heads the list";
+    DestroyWindow(window);
+    EXPECT_TRUE(WaitForTimerThreads(kPatience));
+    EXPECT_TRUE(TimerThreadHandles().empty());
+}
+
+TEST_F(Timer, NoTimersMeansNoThreadAndNoTick)
+{
+    PrefsChange off([](HostPrefs& p) { p.no_timers = 1; });
+    const size_t threads = TimerThreadHandles().size();
+    HWND window = CreatePreviewWindow(parent_);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(GetPropA(window, "PROP_QUILLONTIMERDATA"), nullptr) << "the property is still made";
+    ScrStartTimer(window);
+    PumpFor(300);
+    EXPECT_EQ(GetTimerProperty(window), nullptr);
+    EXPECT_TRUE(app.tick_times.empty());
+    EXPECT_EQ(TimerThreadHandles().size(), threads);
+}
+
+TEST_F(Timer, AWindowWithoutTheTimerPropertyGetsNoTimer)
+{
+    const size_t threads = TimerThreadHandles().size();
+    ScrStartTimer(parent_);
+    EXPECT_EQ(TimerThreadHandles().size(), threads);
+    ScrStopTimer(nullptr);  // reported only
+}
+
+} // namespace
