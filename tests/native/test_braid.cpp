@@ -16,6 +16,7 @@
 #include "modes/modes.h"
 #include "modes/velm.h"
 #include "tests/native/call_log.h"
+#include "tests/native/mode_stage.h"
 #include "tools/canvas_run.h"
 #include "xdraw/utils.h"
 
@@ -67,9 +68,7 @@ public:
     BraidRun(int seed, int width, int height) : run_(find_mode("braid"), seed, width, height)
     {
         mi_ = *get_mode_info(0, drawing_surface.window, false);
-        xdraw::set_call_log(&log_);
     }
-    ~BraidRun() { xdraw::set_call_log(nullptr); }
 
     void restart(int seed, int width, int height, int batchcount)
     {
@@ -82,20 +81,18 @@ public:
     }
     Tick tick()
     {
-        log_.clear();
-        if (edited_)
-            draw_braid(&mi_);
-        else
-            run_.tick();
-        return parse(log_);
+        if (!edited_)
+            return parse(run_.tick());
+        run_.log.clear();
+        draw_braid(&mi_);
+        return parse(run_.log);
     }
     const ModeInfo& mode_info() const { return mi_; }
 
 private:
-    CanvasRun run_;
+    LoggedRun run_;
     ModeInfo mi_;
     bool edited_ = false;
-    std::vector<std::string> log_;
 };
 
 double radius_of(const BraidRun& run, int x, int y)

@@ -13,7 +13,7 @@
 #include "modes/modes.h"
 #include "modes/velm.h"
 #include "tests/native/call_log.h"
-#include "tools/canvas_run.h"
+#include "tests/native/mode_stage.h"
 #include "xdraw/utils.h"
 
 namespace {
@@ -62,9 +62,7 @@ public:
     SplineRun(int seed, int width, int height) : run_(find_mode("spline"), seed, width, height)
     {
         mi_ = *get_mode_info(0, drawing_surface.window, false);
-        xdraw::set_call_log(&log_);
     }
-    ~SplineRun() { xdraw::set_call_log(nullptr); }
 
     void restart(int seed, int width, int height, int batchcount)
     {
@@ -78,21 +76,19 @@ public:
     }
     Frame frame()
     {
-        log_.clear();
-        if (edited_)
-            draw_spline(&mi_);
-        else
-            run_.tick();
-        return parse(log_);
+        if (!edited_)
+            return parse(run_.tick());
+        run_.log.clear();
+        draw_spline(&mi_);
+        return parse(run_.log);
     }
     ModeInfo& mode_info() { return mi_; }
-    std::vector<std::string>& log() { return log_; }
+    std::vector<std::string>& log() { return run_.log; }
 
 private:
-    CanvasRun run_;
+    LoggedRun run_;
     ModeInfo mi_;
     bool edited_ = false;
-    std::vector<std::string> log_;
 };
 
 // How many draws the generator moved on from `seed` to reach the value `next`.
