@@ -34,7 +34,7 @@ public:
         screen_.npixels = colour_table.ramp_count;
         for (int i = 0; i < kRampColours; ++i)
             screen_.pixels[i] = static_cast<uint32_t>(i);
-        mi.num_screens = mi.screen_limit = 1;
+        mi.num_screens = 1;
         mi.window = canvas_.window();
         mi.width = width;
         mi.height = height;
