@@ -252,7 +252,15 @@ int RunAtPick(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         command_line += std::string(" ") + argv[i];
     WaitForDrawingPick();
+    // The saver goes with this program when this program is ended.
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job)
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     HANDLE process = Start(command_line);
+    if (process && job)
+        AssignProcessToJobObject(job, process);
     if (!process) {
         std::printf("cannot start %s\n", command_line.c_str());
         return 125;
