@@ -25,6 +25,8 @@ constexpr int kDelayRangeHigh = 99;
 constexpr int kMouseEntryCount = 4;
 constexpr int kDelayTextCapacity = 100;  // up to 99 characters and the NUL
 constexpr char kPolicyFallback[] = "Special password treatment.";
+constexpr wchar_t kIniSection[] = L"Windows";  // what the settings-changed broadcast names
+constexpr UINT kBroadcastPatience = 100;          // ms each window has to answer it
 
 // Which help context each control has; ended by a 0,0 pair.
 const DWORD kHelpContexts[] = {
@@ -291,7 +293,14 @@ LRESULT GeneralDialog::NotifyChange(HWND page, int accepted)
             CallLibraryEntry(library.text, entry.text, nullptr);
     } else {
         HostDebugLine("Quillon: GeneralDialog: system being notified of changes");
-        SendNotifyMessageA(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("Windows"));
+        // The section name is a pointer, which the platform carries only in
+        // a sent message: each window gets a short while to answer, and a
+        // hung one is passed over, so no other program holds the sheet up.
+        // Sent in the wide form, which every window receives intact in its
+        // own form; Wine garbles the narrow form's text on a broadcast.
+        DWORD_PTR answer;
+        SendMessageTimeoutW(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(kIniSection),
+                            SMTO_ABORTIFHUNG, kBroadcastPatience, &answer);
     }
     GeneralSettings settings = CurrentSettings(*this);
     HWND sheet = GetParent(page);

@@ -51,6 +51,7 @@ LRESULT CALLBACK TestSaverProc(HWND window, UINT message, WPARAM wparam, LPARAM 
         Recorded seen = {message, wparam, lparam, {}, {}};
         if (lparam)
             seen.settings = *reinterpret_cast<const GeneralSettings*>(lparam);
+        seen.window = window;
         saver_settings.push_back(seen);
     }
     return DefSaverProc(window, message, wparam, lparam);
@@ -234,6 +235,7 @@ namespace {
 struct WindowSearch {
     const char* class_name;
     const char* caption;
+    DWORD process;
     HWND found;
 };
 
@@ -242,7 +244,7 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM lparam)
     WindowSearch* search = reinterpret_cast<WindowSearch*>(lparam);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process != GetCurrentProcessId() || !IsWindowVisible(window))
+    if (process != search->process || !IsWindowVisible(window))
         return TRUE;
     // The caption without asking the window: its thread may be the one
     // waiting for us.
@@ -260,18 +262,18 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM lparam)
 
 } // namespace
 
-HWND FindVisibleWindow(const char* class_name, const char* caption)
+HWND FindVisibleWindow(const char* class_name, const char* caption, DWORD process)
 {
-    WindowSearch search = {class_name, caption, nullptr};
+    WindowSearch search = {class_name, caption, process ? process : GetCurrentProcessId(), nullptr};
     EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
-HWND WaitForWindow(const char* class_name, const char* caption, DWORD patience)
+HWND WaitForWindow(const char* class_name, const char* caption, DWORD patience, DWORD process)
 {
     const DWORD start = GetTickCount();
     for (;;) {
-        if (HWND window = FindVisibleWindow(class_name, caption))
+        if (HWND window = FindVisibleWindow(class_name, caption, process))
             return window;
         if (GetTickCount() - start > patience)
             return nullptr;
@@ -317,8 +319,10 @@ int RunConfigDialog(HWND parent, int active, const std::function<void(const Shee
         }
         const Sheet handles = {sheet, reinterpret_cast<HWND>(SendMessageA(sheet, PSM_INDEXTOHWND, 0, 0))};
         script(handles);
+        // Posted: by now the dialog's thread may have left the sheet and be
+        // waiting for this one.
         if (IsWindow(sheet))
-            handles.PressCancel();
+            PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
     });
     const int result = DoConfigDialog(parent, active);
     helper.join();
@@ -394,7 +398,7 @@ HGDIOBJ Made(HGDIOBJ object)
 template <typename Function>
 Function Original(const char* name)
 {
-    return reinterpret_cast<Function>(GetProcAddress(GetModuleHandleA("gdi32.dll"), name));
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("gdi32.dll"), name)));
 }
 
 HDC WINAPI CountedCreateCompatibleDC(HDC dc)

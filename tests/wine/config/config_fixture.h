@@ -57,6 +57,7 @@ struct Recorded {
     LPARAM lparam;
     GeneralSettings settings;  // a copy, for SCRM_SETTINGSCHANGED
     std::string text;          // a copy of the string, for WM_WININICHANGE
+    HWND window = nullptr;     // who received it
 };
 
 class Recorder {
@@ -82,10 +83,11 @@ private:
 // Serves this thread's messages until done() holds or the patience runs out;
 // done()'s last answer.
 bool PumpUntil(const std::function<bool()>& done, DWORD patience = kPatience);
-// A top-level window with this caption of this process, visible, or null.
-HWND FindVisibleWindow(const char* class_name, const char* caption);
+// A visible top-level window of this class and caption (any caption when
+// null) in the given process (0: this one), or null.
+HWND FindVisibleWindow(const char* class_name, const char* caption, DWORD process = 0);
 // Waits on the calling (helper) thread for such a window.
-HWND WaitForWindow(const char* class_name, const char* caption, DWORD patience = kPatience);
+HWND WaitForWindow(const char* class_name, const char* caption, DWORD patience = kPatience, DWORD process = 0);
 
 // ---- The property sheet ----
 
