@@ -121,6 +121,8 @@ TEST(Driver, PickIsAFunctionOfTheSecond)
             EXPECT_EQ(chosen_mode_index(), expected) << second;
             stop_mode();
             release_drawing_surface();
+            DeleteObject(SelectObject(canvas.dc(), GetStockObject(BLACK_PEN)));
+            DeleteObject(SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH)));
         }
         // A row without a mode draws nothing, so the sequence is the pick's continuation.
         if (mode_catalogue[expected].init == empty_hook) {
