@@ -702,3 +702,18 @@ TEST_F(ConfigDialogTest, TheConfigurationCommandLinesOpenTheSheet)
         CloseHandle(process.hProcess);
     }
 }
+
+TEST_F(ConfigDialogTest, WithoutTheHostsResourcesTheUserIsAlwaysTold)
+{
+    HINSTANCE saved = host_instance;
+    host_instance = GetModuleHandleA("kernel32.dll");  // a module without them
+    HWND owner = reinterpret_cast<HWND>(1);
+    bool told = false;
+    std::thread watcher([&] { told = DismissMessageBox("Quillon", &owner); });
+    const int result = DoConfigDialog(nullptr, 0);
+    watcher.join();
+    host_instance = saved;
+    EXPECT_TRUE(told) << "debug_messages is off, and the box comes all the same";
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(result, 0) << "no sheet could run";
+}
