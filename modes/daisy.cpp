@@ -53,8 +53,7 @@ void plant_flower(ModeInfo* mi, const DaisyState& ds, int32_t c)
     const int32_t npixels = mode_npixels(mi);
 
     // Farther flowers (small c) stand higher and are smaller.
-    const int32_t y =
-        ds.horizon + static_cast<int32_t>(static_cast<float>(c * c) * ds.row_step / static_cast<float>(n_flowers));
+    const int32_t y = ds.horizon + static_cast<int32_t>(static_cast<double>(c * c) * ds.row_step / n_flowers);
     const int32_t s =
         ((20 + random_below(21)) * ds.height / 300) * (c * c + 1) * 2 / (n_flowers * n_flowers + 1);
 
@@ -98,14 +97,14 @@ void plant_flower(ModeInfo* mi, const DaisyState& ds, int32_t c)
         fill_disc(mi, x, y, dot);
 
     for (int32_t i = 0; i < petal_count; ++i) {
-        const float angle = static_cast<float>(i) * step + a0;
-        const float sn = static_cast<float>(std::sin(static_cast<double>(angle)));
-        const float cs = static_cast<float>(std::cos(static_cast<double>(angle)));
+        const double angle = static_cast<double>(i) * step + a0;
+        const float sn = static_cast<float>(std::sin(angle));
+        const float cs = static_cast<float>(std::cos(angle));
         XSetForeground(mi->display, mode_gc(mi), npixels > kAvoidHigh ? mode_pixel(mi, p) : mi->white_pixel);
         for (int32_t j = 0; j < kDotsPerPetal; ++j) {
             const int32_t u = start + j * spacing;
-            const int32_t dot_x = x + static_cast<int32_t>(sn * static_cast<float>(u));
-            const int32_t dot_y = y + static_cast<int32_t>(cs * static_cast<float>(u));
+            const int32_t dot_x = x + static_cast<int32_t>(static_cast<double>(sn) * u);
+            const int32_t dot_y = y + static_cast<int32_t>(static_cast<double>(cs) * u);
             if (dot >= 2)
                 fill_disc(mi, dot_x, dot_y, dot);
             else

@@ -180,6 +180,26 @@ FirstFlowerDraws replay_first_flower(int seed, int width, bool pick = true)
     return d;
 }
 
+// The direction of petal i: a0 and the step are single-precision, the angle
+// i x step + a0 is double precision, its sine and cosine are rounded to single.
+struct PetalDirection {
+    float sn, cs;
+};
+
+PetalDirection petal_direction(int i, int degrees, int petal_count)
+{
+    const float a0 = static_cast<float>(degrees * 0.017453292519943295);
+    const float step = static_cast<float>(6.283185307179586 / petal_count);
+    const double angle = static_cast<double>(i) * step + a0;
+    return {static_cast<float>(std::sin(angle)), static_cast<float>(std::cos(angle))};
+}
+
+// A dot's offset from the head along one axis, u pixels out: the product in double precision, truncated.
+int dot_offset(float direction, int u) { return static_cast<int>(static_cast<double>(direction) * u); }
+
+// The head's height below the horizon of flower c of n: double-precision arithmetic on the single-precision row_step.
+int head_drop(int c, int n, float row_step) { return static_cast<int>(static_cast<double>(c * c) * row_step / n); }
+
 TEST(Daisy, FirstFlowerOfAMeadowIsSinglePixelsAtTheHorizon)
 {
     struct Case {
@@ -203,21 +223,16 @@ TEST(Daisy, FirstFlowerOfAMeadowIsSinglePixelsAtTheHorizon)
 
         // Petals: rows of five pixels 0..4 from the head in one accepted colour.
         ASSERT_EQ(static_cast<int>(f.petals.size()), d.petal_count);
-        const float a0 = static_cast<float>(d.degrees * 0.017453292519943295);
-        const float step = static_cast<float>(6.283185307179586 / d.petal_count);
         for (int i = 0; i < d.petal_count; ++i) {
             SCOPED_TRACE("petal " + std::to_string(i));
             const Petal& p = f.petals[static_cast<size_t>(i)];
             EXPECT_EQ(p.slot, d.petal_slot_draws.back());
-            const float angle = static_cast<float>(i) * step + a0;
-            const float sn = static_cast<float>(std::sin(static_cast<double>(angle)));
-            const float cs = static_cast<float>(std::cos(static_cast<double>(angle)));
+            const PetalDirection dir = petal_direction(i, d.degrees, d.petal_count);
             ASSERT_EQ(p.dots.size(), 5u);
             for (int j = 0; j < 5; ++j) {
                 EXPECT_FALSE(p.dots[static_cast<size_t>(j)].disc);
-                EXPECT_EQ(p.dots[static_cast<size_t>(j)].left, d.x + static_cast<int>(sn * static_cast<float>(j)));
-                EXPECT_EQ(p.dots[static_cast<size_t>(j)].top,
-                          c.height / 5 + static_cast<int>(cs * static_cast<float>(j)));
+                EXPECT_EQ(p.dots[static_cast<size_t>(j)].left, d.x + dot_offset(dir.sn, j));
+                EXPECT_EQ(p.dots[static_cast<size_t>(j)].top, c.height / 5 + dot_offset(dir.cs, j));
             }
         }
         // The centre: one pixel on the head, 10..51 slots on from the petals.
@@ -235,9 +250,12 @@ TEST(Daisy, FirstFlowerOfAMeadowIsSinglePixelsAtTheHorizon)
 TEST(Daisy, ALoneFlowerIsDrawnFromItsDrawsInOrder)
 {
     // A meadow of one flower: flower 0 of 1 has its full size, (20..40) * height / 300.
+    // Seeds 68 (8 petals from 150 degrees) and 759 (6 from 180) have petals whose
+    // angle, summed in single precision, would put dots a pixel off.
     struct Case {
         int width, height, seed;
-    } cases[] = {{640, 480, 1}, {640, 480, 2}, {1920, 1080, 3}, {300, 1200, 4}, {640, 100, 5}};
+    } cases[] = {{640, 480, 1}, {640, 480, 2}, {1920, 1080, 3}, {300, 1200, 4}, {640, 100, 5}, {640, 480, 68},
+                 {640, 480, 759}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " + std::to_string(c.seed));
         const FirstFlowerDraws d = replay_first_flower(c.seed, c.width, false);
@@ -260,24 +278,18 @@ TEST(Daisy, ALoneFlowerIsDrawnFromItsDrawsInOrder)
         const int dot = s / 6, spacing = s / 32 + 1, start = s / 7;
         ASSERT_EQ(f.black_discs.size(), dot > 2 ? 1u : 0u);
         ASSERT_EQ(static_cast<int>(f.petals.size()), d.petal_count);
-        const float a0 = static_cast<float>(d.degrees * 0.017453292519943295);
-        const float step = static_cast<float>(6.283185307179586 / d.petal_count);
         for (int i = 0; i < d.petal_count; ++i) {
             const Petal& p = f.petals[static_cast<size_t>(i)];
             EXPECT_EQ(p.slot, d.petal_slot_draws.back());
-            const float angle = static_cast<float>(i) * step + a0;
-            const float sn = static_cast<float>(std::sin(static_cast<double>(angle)));
-            const float cs = static_cast<float>(std::cos(static_cast<double>(angle)));
+            const PetalDirection dir = petal_direction(i, d.degrees, d.petal_count);
             ASSERT_EQ(p.dots.size(), 5u);
             for (int j = 0; j < 5; ++j) {
                 const int u = start + j * spacing;
                 const Mark& m = p.dots[static_cast<size_t>(j)];
                 EXPECT_EQ(m.disc, dot >= 2);
                 EXPECT_EQ(m.size, dot >= 2 ? dot : 0);
-                EXPECT_EQ(m.left, d.x + static_cast<int>(sn * static_cast<float>(u)) - dot / 2)
-                    << "petal " << i << " dot " << j;
-                EXPECT_EQ(m.top, y + static_cast<int>(cs * static_cast<float>(u)) - dot / 2)
-                    << "petal " << i << " dot " << j;
+                EXPECT_EQ(m.left, d.x + dot_offset(dir.sn, u) - dot / 2) << "petal " << i << " dot " << j;
+                EXPECT_EQ(m.top, y + dot_offset(dir.cs, u) - dot / 2) << "petal " << i << " dot " << j;
             }
         }
         EXPECT_EQ(f.centre_slot, d.centre_slot);
@@ -302,7 +314,7 @@ TEST(Daisy, FlowersGrowLargerAndStandLowerAcrossTheMeadow)
         const Flower& f = ticks[static_cast<size_t>(c)].flowers[0];
 
         // The head descends along c squared and stays between the horizon and its mirror.
-        const int y = horizon + static_cast<int>(static_cast<float>(c * c) * row_step / flowers);
+        const int y = horizon + head_drop(c, flowers, row_step);
         EXPECT_EQ(f.head_y, y);
         EXPECT_GE(f.head_y, previous_y);
         EXPECT_LE(f.head_y, height - horizon);
@@ -361,6 +373,31 @@ TEST(Daisy, FlowersGrowLargerAndStandLowerAcrossTheMeadow)
         EXPECT_EQ(f.centre[0].centre_x(), f.head_x);
         EXPECT_EQ(f.centre[0].centre_y(), f.head_y);
     }
+}
+
+TEST(Daisy, HeadHeightsAreWorkedOutInDoublePrecision)
+{
+    // A 643-pixel-high meadow: horizon 128, row_step 387 / 301 stored as a float a
+    // little below that value. For flowers 70, 140, 210 and 280, c x c x 387 / 301
+    // / 300 is a whole number (21, 84, 189, 336); the double-precision product
+    // falls just below it and truncates to one less, where single-precision
+    // arithmetic would round up to the whole number and put the head a pixel lower.
+    const int height = 643, flowers = 300, horizon = 128;
+    const float row_step = static_cast<float>((height - 2 * horizon) / (flowers + 1.0));
+    struct Case {
+        int flower, head_y;
+    } cases[] = {{0, 128}, {69, 148}, {70, 148}, {71, 149}, {140, 211}, {210, 316}, {280, 463}, {299, 511}};
+    DaisyStage stage(320, height, flowers, 350, 6);
+    stage.init();
+    std::vector<int> head_y;
+    for (int c = 0; c < flowers; ++c) {
+        const Tick tick = stage.tick();
+        ASSERT_EQ(tick.flowers.size(), 1u);
+        head_y.push_back(tick.flowers[0].head_y);
+        EXPECT_EQ(head_y.back(), horizon + head_drop(c, flowers, row_step)) << "flower " << c;
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(head_y[static_cast<size_t>(c.flower)], c.head_y) << "flower " << c.flower;
 }
 
 TEST(Daisy, PetalsAndCentresAvoidTheStemBand)
