@@ -98,6 +98,21 @@ std::vector<Body> plan_init(int count, int* star_slot)
     return bodies;
 }
 
+// One step of a planet's fall toward the star at the origin, component by
+// component; the squared distance is held at 0.0001 or more so the pull stays
+// finite next to the star.
+void fall(Body& b)
+{
+    double d = b.pos[0] * b.pos[0] + b.pos[1] * b.pos[1] + b.pos[2] * b.pos[2];
+    if (d < 0.0001)
+        d = 0.0001;
+    const double r = std::sqrt(d) * std::sqrt(d) * std::sqrt(d);
+    for (int k = 0; k < 3; ++k) {
+        b.vel[k] += -0.02 * b.pos[k] / r;
+        b.pos[k] += b.vel[k];
+    }
+}
+
 Event circle(int width, int height, int size) { return {'C', width / 2 - size / 2, height / 2 - size / 2, size, 0}; }
 
 // The grav hooks on a stage with a chosen batchcount, the generator as a saver
@@ -180,15 +195,7 @@ TEST(Grav, FirstFramesShowThePlanetsInPerspective)
             const int old_diameter = diameter_at(b.pos, height);
             std::vector<Event> old_mark;
             append_mark(old_mark, b.pos, old_diameter, width, height);
-            // One step of the fall toward the star at the origin, component by component.
-            double d = b.pos[0] * b.pos[0] + b.pos[1] * b.pos[1] + b.pos[2] * b.pos[2];
-            if (d < 0.0001)
-                d = 0.0001;
-            const double r = std::sqrt(d) * std::sqrt(d) * std::sqrt(d);
-            for (int k = 0; k < 3; ++k) {
-                b.vel[k] += -0.02 * b.pos[k] / r;
-                b.pos[k] += b.vel[k];
-            }
+            fall(b);
             expected.push_back({'F', 0, 0, 0, RGB(0, 0, 0)});
             expected.insert(expected.end(), old_mark.begin(), old_mark.end());
             expected.push_back({'F', 0, 0, 0, table_colour(b.colour_slot)});
@@ -196,6 +203,38 @@ TEST(Grav, FirstFramesShowThePlanetsInPerspective)
         }
         EXPECT_EQ(parse(run.log), expected);
     }
+}
+
+TEST(Grav, APlanetThatFallsToWithinAHundredthOfTheStarIsThrownOutByAFinitePull)
+{
+    // The saver second whose lone planet starts 0.28 units from the star and
+    // falls to within 0.008 of it on the first tick (a search over the
+    // generator's states found it). Pulled there with the squared distance
+    // held at 0.0001, it flies off at 157 units a tick, away from the viewer
+    // and in view; an unbounded pull would throw it out twice as fast.
+    const int seed = 2023977602, width = 640, height = 480;
+    seed_random(seed);
+    next_random();
+    int star_slot;
+    std::vector<Body> bodies = plan_init(1, &star_slot);
+    Body& planet = bodies[0];
+
+    Orrery orrery(width, height, seed, 1);
+    orrery.init_events();
+    double closest = 1e9;
+    for (int t = 0; t < 8; ++t) {
+        SCOPED_TRACE("tick " + std::to_string(t));
+        closest = std::min(closest, std::sqrt(planet.pos[0] * planet.pos[0] + planet.pos[1] * planet.pos[1] +
+                                              planet.pos[2] * planet.pos[2]));
+        fall(planet);
+        std::vector<Event> expected;
+        append_mark(expected, planet.pos, diameter_at(planet.pos, height), width, height);
+        ASSERT_EQ(expected.size(), 1u) << "the planet stays in view";
+        const std::vector<PlanetMarks> marks = planet_marks(orrery.tick());
+        ASSERT_EQ(marks.size(), 1u);
+        EXPECT_EQ(marks[0].shown, expected);
+    }
+    EXPECT_LT(closest, 0.01);
 }
 
 TEST(Grav, InitMarksEveryVisiblePlanetThenTheStarWithoutChangingColour)
