@@ -28,12 +28,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
-#include "modes/mode.h"
-#include "xdraw/utils.h"
+#include "tests/e2e/drawing_pick.h"
 
 namespace {
 
@@ -57,31 +55,11 @@ void Check(bool ok, const char* format, ...)
         ++failures;
 }
 
-// The row a saver started in this calendar second picks.
-int PickedRow(int32_t second)
-{
-    seed_random(second);
-    return next_random() % kModeCount;
-}
-
-bool RowHasMode(int row) { return mode_catalogue[row].init != empty_hook; }
-
-// Sleeps into the first second s (from now on) where s and s + 1 both pick a
-// row with a mode, so a saver started now creates its window in such a second.
 void WaitForDrawingPick()
 {
-    for (;;) {
-        const int32_t now = static_cast<int32_t>(std::time(nullptr));
-        if (RowHasMode(PickedRow(now)) && RowHasMode(PickedRow(now + 1))) {
-            std::printf("pick: row %d (%s)\n", PickedRow(now), mode_catalogue[PickedRow(now)].name);
-            std::fflush(stdout);
-            return;
-        }
-        // Wake just after the next second starts.
-        SYSTEMTIME t;
-        GetSystemTime(&t);
-        Sleep(1000 - t.wMilliseconds + 5);
-    }
+    const int row = drawing_pick::WaitForDrawingPick();
+    std::printf("pick: row %d (%s)\n", row, mode_catalogue[row].name);
+    std::fflush(stdout);
 }
 
 // Starts a program; its process handle, or null.

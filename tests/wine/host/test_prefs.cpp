@@ -73,6 +73,7 @@ TEST(HostPrefs, BothPasswordPoliciesAreKeptAsGiven)
 
 TEST(HostPrefs, ANullRecordChangesNothing)
 {
+    EnsureHostInitialised();
     const int has_sound = host_prefs.has_sound;
     EXPECT_EQ(ScrSetPrefs(nullptr), 0) << "the error box is silent without debug messages";
     EXPECT_EQ(host_prefs.has_sound, has_sound);
@@ -97,6 +98,7 @@ class GeneralSettingsRegistry : public ::testing::Test {
 protected:
     GeneralSettingsRegistry()
     {
+        EnsureHostInitialised();  // the preferences the reading follows
         for (const char* name : {"Password Delay", "Password Delay Index", "Mouse Threshold", "Mouse Threshold Index",
                                  "Mouse Corners", "Mute Sound", "Active Config"}) {
             values_.push_back(std::make_unique<RegistryValue>(HKEY_CURRENT_USER, kSettingsKey, name));

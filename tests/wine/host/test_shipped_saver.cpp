@@ -1,0 +1,113 @@
+// The shipped application on the real host: SaverProc and the mode driver,
+// full screen and in a preview, started at a second whose random pick falls
+// on a row with a mode. It draws, closes with exit code 2 and releases the
+// mode when the window goes.
+
+#include "host_test.h"
+
+#include <cstdio>
+
+#include "modes/velm.h"
+#include "tests/e2e/drawing_pick.h"
+
+using host_test::kDesktopKey;
+using host_test::RegistryValue;
+
+LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+namespace {
+
+constexpr DWORD kPatience = 20000;  // ms
+
+// How many sampled pixels of the window's client area are not black.
+int LitPixels(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    int lit = 0;
+    for (int y = 0; y < client.bottom; y += 3)
+        for (int x = 0; x < client.right; x += 3) {
+            const COLORREF c = GetPixel(dc, x, y);
+            if (c != CLR_INVALID && (c & 0xFFFFFF) != 0)
+                ++lit;
+        }
+    ReleaseDC(window, dc);
+    return lit;
+}
+
+// From a thread of its own: waits for the saver window, then for it to draw,
+// then asks it to close.
+struct Watcher {
+    std::atomic<int> lit{0};
+    std::thread thread;
+    Watcher(HWND parent, const char* title)
+    {
+        thread = std::thread([this, parent, title] {
+            HWND saver = nullptr;
+            const DWORD start = GetTickCount();
+            while (GetTickCount() - start < kPatience) {
+                if (!saver)
+                    saver = FindWindowExA(parent, nullptr, kSaverClassName, title);
+                else if ((lit = LitPixels(saver)) > 0)
+                    break;
+                Sleep(50);
+            }
+            if (saver)
+                PostMessageA(saver, WM_CLOSE, 0, 0);
+        });
+    }
+    ~Watcher() { thread.join(); }
+};
+
+HWND CreateParent()
+{
+    WNDCLASSA parent_class = {};
+    parent_class.lpfnWndProc = DefWindowProcA;
+    parent_class.hInstance = GetModuleHandleA(nullptr);
+    parent_class.lpszClassName = "ShippedSaverParent";
+    RegisterClassA(&parent_class);
+    return CreateWindowExA(0, "ShippedSaverParent", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 360, 300,
+                           nullptr, nullptr, parent_class.hInstance, nullptr);
+}
+
+TEST(ShippedSaver, DrawsFullScreenAndClosesWithTwo)
+{
+    RegistryValue use_password(HKEY_CURRENT_USER, kDesktopKey, "ScreenSaveUsePassword");
+    use_password.Delete();
+    const int row = drawing_pick::WaitForDrawingPick();
+    int result;
+    int lit;
+    {
+        Watcher watcher(nullptr, "SaverWindow");
+        result = ScrMainOn("kosaver.scr /s", GetModuleHandleA(nullptr), SaverProc, nullptr, nullptr, 0);
+        lit = watcher.lit;
+    }
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(chosen_mode_index(), row);
+    EXPECT_GT(lit, 0) << "mode " << mode_catalogue[row].name;
+    EXPECT_EQ(current_mode_entry(), nullptr) << "the mode was released with the window";
+}
+
+TEST(ShippedSaver, APreviewDrawsInsideItsWindow)
+{
+    HWND parent = CreateParent();
+    ASSERT_NE(parent, nullptr);
+    char line[64];
+    std::snprintf(line, sizeof line, "kosaver.scr /p %lu",
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(parent)));
+    const int row = drawing_pick::WaitForDrawingPick();
+    int result;
+    int lit;
+    {
+        Watcher watcher(parent, "SaverPreview");
+        result = ScrMainOn(line, GetModuleHandleA(nullptr), SaverProc, nullptr, nullptr, 0);
+        lit = watcher.lit;
+    }
+    EXPECT_EQ(result, 2);
+    EXPECT_GT(lit, 0) << "mode " << mode_catalogue[row].name;
+    EXPECT_EQ(current_mode_entry(), nullptr);
+    DestroyWindow(parent);
+}
+
+} // namespace
