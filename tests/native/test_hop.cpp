@@ -1,10 +1,12 @@
 // Hop: the draws of a start, the first iterate of every map (the branch each
-// takes at x = 0), the jong shift, the frame's colour and point count, the
-// restart after cycles + 1 frames, and tiny windows.
+// takes at x = 0), the jong shift, two whole frames of every map's orbit, the
+// frame's colour and point count, the restart after cycles + 1 frames, and
+// tiny windows.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -195,26 +197,109 @@ TEST_F(Hop, JongShiftIsFourIncOverCentreXInIntegerSteps)
     EXPECT_EQ(lines_starting(log, "SetPixelV")[0].rfind("SetPixelV 200 300 ", 0), 0u);
 }
 
-TEST_F(Hop, EveryPointOfAFrameUsesTheSameShiftAndTheOldPoint)
+// x' of every map but jong, from the old point and t = x + inc (y' = a - x).
+using NewX = double (*)(const HopStart& s, double x, double y, double t);
+
+struct MapCase {
+    const char* name;
+    int map;
+    bool (*also)(const HopStart&);  // a condition on the start, or none
+    NewX new_x;                     // none for jong, which has its own rule
+};
+
+const MapCase kMaps[] = {
+    {"sqrt", kSqrt, [](const HopStart& s) { return s.c != 0; },
+     [](const HopStart& s, double x, double y, double t) {
+         return x < 0 ? y + std::sqrt(std::fabs(s.b * t - s.c)) : y - std::sqrt(std::fabs(s.b * t - s.c));
+     }},
+    {"ejk1", kEjk1, nullptr,
+     [](const HopStart& s, double x, double y, double t) { return x > 0 ? y - (s.b * t - s.c) : y + (s.b * t - s.c); }},
+    {"ejk2", kEjk2, nullptr,
+     [](const HopStart& s, double x, double y, double t) {
+         return x < 0 ? y - std::log(std::fabs(s.b * t - s.c)) : y + std::log(std::fabs(s.b * t - s.c));
+     }},
+    {"ejk3", kEjk3, nullptr,
+     [](const HopStart& s, double x, double y, double t) {
+         return x > 0 ? y - (std::sin(s.b * t) - s.c) : y - (-std::sin(s.b * t) - s.c);
+     }},
+    {"ejk4", kEjk4, nullptr,
+     [](const HopStart& s, double x, double y, double t) {
+         return x > 0 ? y - (std::sin(s.b * t) - s.c) : y + std::sqrt(std::fabs(s.b * t - s.c));
+     }},
+    {"ejk5", kEjk5, nullptr,
+     [](const HopStart& s, double x, double y, double t) {
+         return x > 0 ? y - (std::sin(s.b * t) - s.c) : y + (s.b * t - s.c);
+     }},
+    {"ejk6", kEjk6, nullptr,
+     [](const HopStart& s, double, double y, double t) {
+         const double p = s.b * t;
+         return y - std::asin(p - std::trunc(p));
+     }},
+    {"rr", kRr, nullptr,
+     [](const HopStart& s, double x, double y, double t) {
+         return x >= 0 ? y - std::pow(std::fabs(s.b * t - s.c), s.d) : y + std::pow(std::fabs(s.b * t - s.c), s.d);
+     }},
+    {"sine", kSine, nullptr, [](const HopStart&, double, double y, double t) { return y - std::sin(t); }},
+    // A start whose shift k = 4 inc / 320 steps between the two frames.
+    {"jong", kJong, [](const HopStart& s) { return 4 * (s.inc + 1) / 320 != 4 * (s.inc + 2) / 320; }, nullptr},
+};
+
+// centre + sign x offset, the offset truncated; false when the offset is not
+// finite or the coordinate leaves 32 bits, where all that is asked is a point
+// outside the window.
+bool pixel_coordinate(int centre, int sign, double offset, long long* coordinate)
 {
-    // The sine map over two frames: x' = y - sin(x + inc), y' = a - x, with inc
-    // one larger in the second frame.
-    const int seed = seed_for(kSine, 640, 480);
-    const HopStart s = replay_start(seed, 640, 480);
-    CanvasRun run(kHopRow, seed, 640, 480);
-    log.clear();
-    run.ticks(2);
-    const std::vector<std::string> points = lines_starting(log, "SetPixelV");
-    ASSERT_EQ(points.size(), static_cast<size_t>(2 * kPoints));
-    double x = 0, y = 0;
-    for (int i = 0; i < 2 * kPoints; ++i) {
-        const int inc = s.inc + 1 + i / kPoints;
-        const double new_x = y - std::sin(x + inc), new_y = s.a - x;
-        x = new_x;
-        y = new_y;
-        const unsigned long colour = table_colour((s.colour + i / kPoints) % 64);
-        ASSERT_EQ(points[i], pixel_line(320 + static_cast<long>(x + y), 240 - static_cast<long>(x - y), colour))
-            << "point " << i;
+    const double truncated = std::trunc(offset);
+    if (!(std::fabs(truncated) < 2147483648.0))
+        return false;
+    *coordinate = centre + sign * static_cast<long long>(truncated);
+    return *coordinate >= INT32_MIN && *coordinate <= INT32_MAX;
+}
+
+TEST_F(Hop, EveryMapsOrbitIsReplayedPointByPointOverTwoFrames)
+{
+    // Each frame shifts x by its own inc (one more than the last frame's) for
+    // all its points; each point comes from the old x and y.
+    const int width = 640, height = 480, cx = width / 2, cy = height / 2;
+    for (const MapCase& m : kMaps) {
+        const int seed = seed_for(m.map, width, height, m.also);
+        const HopStart s = replay_start(seed, width, height);
+        SCOPED_TRACE(std::string(m.name) + " seed " + std::to_string(seed));
+        CanvasRun run(kHopRow, seed, width, height);
+        log.clear();
+        run.ticks(2);
+        const std::vector<std::string> points = lines_starting(log, "SetPixelV");
+        ASSERT_EQ(points.size(), static_cast<size_t>(2 * kPoints));
+
+        double x = 0, y = 0;
+        for (int i = 0; i < 2 * kPoints; ++i) {
+            const int inc = s.inc + 1 + i / kPoints;
+            double new_x, new_y;
+            long long px = 0, py = 0;
+            bool representable;
+            if (m.new_x) {
+                new_x = m.new_x(s, x, y, x + inc);
+                new_y = s.a - x;
+                representable = pixel_coordinate(cx, 1, new_x + new_y, &px) &&
+                                pixel_coordinate(cy, -1, new_x - new_y, &py);
+            } else {
+                const int k = cx > 0 ? 4 * inc / cx : 0;
+                new_y = std::sin(s.c * x) - std::cos(s.d * y);
+                new_x = std::sin(s.a * y) - std::cos(s.b * (x + k));
+                representable = pixel_coordinate(cx, 1, 0.25 * cx * (new_x + new_y), &px) &&
+                                pixel_coordinate(cy, -1, 0.25 * cy * (new_x - new_y), &py);
+            }
+            x = new_x;
+            y = new_y;
+            const unsigned long colour = table_colour((s.colour + i / kPoints) % 64);
+            if (representable) {
+                ASSERT_EQ(points[i], pixel_line(static_cast<long>(px), static_cast<long>(py), colour)) << "point " << i;
+            } else {
+                const LoggedCall got = read_call(points[i]);
+                ASSERT_TRUE(got.arg(0) < 0 || got.arg(0) >= width || got.arg(1) < 0 || got.arg(1) >= height)
+                    << "point " << i << " has no pixel but was drawn at " << points[i];
+            }
+        }
     }
 }
 
