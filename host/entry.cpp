@@ -103,7 +103,7 @@ int ScrMainOn(const char* command_line, HINSTANCE instance, WNDPROC saver_proc, 
     EnsureHostInitialised();
     if (host_running)
         return kFailureCode;
-    has_user_dialog = FindResourceA(instance, MAKEINTRESOURCEA(IDD_USER_ABOUT), MAKEINTRESOURCEA(5)) != nullptr;
+    has_user_dialog = FindResourceA(instance, MAKEINTRESOURCEA(IDD_USER_ABOUT), RT_DIALOG) != nullptr;
     host_callbacks = {saver_proc, page_proc, startup};
     if (startup)
         startup(instance);
