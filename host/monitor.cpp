@@ -332,7 +332,10 @@ bool ParseCornerGeometry(const char* text, SIZE corner, RECT corners[kCornerCoun
 
 const MonitorLayout& GetMonitorLayout() { return resources.layout; }
 
-HMENU GetCornerMenu(int corner) { return corner >= 0 && corner < kCornerCount ? resources.corner_menus[corner] : nullptr; }
+HMENU GetCornerMenu(int corner)
+{
+    return corner >= 0 && corner < kCornerCount ? resources.corner_menus[corner] : nullptr;
+}
 
 void InitMonitorResources()
 {

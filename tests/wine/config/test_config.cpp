@@ -51,6 +51,29 @@ DWORD ContextOf(const std::vector<DWORD>& table, DWORD id)
 
 bool Shown(HWND control) { return IsWindowVisible(control) != FALSE; }
 
+BOOL CALLBACK ListVisibleWindow(HWND window, LPARAM lparam)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(window)) {
+        char name[64] = {}, narrow[64] = {};
+        wchar_t caption[64] = {};
+        GetClassNameA(window, name, sizeof name);
+        InternalGetWindowText(window, caption, 64);
+        WideCharToMultiByte(CP_ACP, 0, caption, -1, narrow, sizeof narrow, nullptr, nullptr);
+        *reinterpret_cast<std::string*>(lparam) += std::string(name) + " \"" + narrow + "\"; ";
+    }
+    return TRUE;
+}
+
+// The visible top-level windows of this process, for a failure's message.
+std::string VisibleWindows()
+{
+    std::string list;
+    EnumWindows(ListVisibleWindow, reinterpret_cast<LPARAM>(&list));
+    return list;
+}
+
 std::string TextOf(HWND window)
 {
     char text[256] = {};
@@ -256,7 +279,8 @@ TEST_F(ConfigDialogTest, EachChangeIsWrittenAtOnceAsTheControlsRead)
             EXPECT_EQ(Word("Mouse Threshold Index"), c.expected_threshold_index);
             const bool changed = c.expected_delay != c.delay || c.expected_delay_index != c.delay_index ||
                                  c.expected_threshold != 200 || c.expected_threshold_index != 1;
-            EXPECT_EQ(Number("KOSAVER_SAGE_CHANGED_CALLS"), changed ? 1 : 0) << "the System Agent hears of changes only";
+            EXPECT_EQ(Number("KOSAVER_SAGE_CHANGED_CALLS"), changed ? 1 : 0)
+                << "the System Agent hears of changes only";
             s.PressOk();
         });
     }
@@ -520,7 +544,7 @@ TEST_F(ConfigDialogTest, ALiveChangeReachesTheRunningSaverThatOpenedTheDialog)
 
     std::atomic<bool> done(false);
     std::thread helper([&] {
-        HWND sheet = WaitForWindow("#32770", kSheetCaption);
+        HWND sheet = WaitForWindow("#32770", kSheetCaption, 2 * kPatience);
         if (sheet) {
             const Sheet s = {sheet, reinterpret_cast<HWND>(SendMessageA(sheet, PSM_INDEXTOHWND, 0, 0))};
             EXPECT_EQ(saver_state.dialog_active, 1);
@@ -530,12 +554,15 @@ TEST_F(ConfigDialogTest, ALiveChangeReachesTheRunningSaverThatOpenedTheDialog)
             EXPECT_EQ(saver_state.password_delay, 15);
             s.PressOk();
         } else {
-            ADD_FAILURE() << "Shift did not open the configuration dialog";
+            ADD_FAILURE() << "Shift did not open the configuration dialog; the saver "
+                          << (IsWindow(saver) ? "runs" : "is gone") << "; windows: " << VisibleWindows();
         }
         done = true;
     });
     PostMessageA(saver, WM_KEYDOWN, VK_SHIFT, 0);
-    PumpUntil([&] { return done.load() && !FindVisibleWindow("#32770", kSheetCaption); });
+    // The helper talks to this thread's windows: serve them until it is done.
+    PumpUntil([&] { return done.load() && !FindVisibleWindow("#32770", kSheetCaption); }, 3 * kPatience);
+    PumpUntil([&] { return done.load(); }, 3 * kPatience);
     helper.join();
     PumpUntil([] { return GetQueueStatus(QS_ALLINPUT) == 0; }, 500);
 

@@ -114,7 +114,8 @@ TEST(MonitorStyle, EncodingReplacesOnlyTheCornerBits)
     const uint8_t states[kCornerCount] = {CORNER_NOW, CORNER_NEVER, CORNER_DEFAULT, CORNER_NOW};
     const LONG style = static_cast<LONG>(WS_CHILD | WS_VISIBLE | MS_CORNERS | MS_CORNERMASK);
     EXPECT_EQ(EncodeCorners(style, states),
-              static_cast<LONG>(WS_CHILD | WS_VISIBLE | MS_CORNERS | MS_CTOPLEFTNOW | MS_CTOPRIGHTNEV | MS_CBOTLEFTNOW));
+              static_cast<LONG>(WS_CHILD | WS_VISIBLE | MS_CORNERS | MS_CTOPLEFTNOW | MS_CTOPRIGHTNEV |
+                                MS_CBOTLEFTNOW));
     uint8_t decoded[kCornerCount];
     DecodeCorners(EncodeCorners(0, states), decoded);
     EXPECT_EQ(0, memcmp(decoded, states, sizeof states));
@@ -127,7 +128,8 @@ TEST(MonitorResources, SizesAndGeometryComeFromTheShippedBitmapsAndString)
     EXPECT_EQ(layout.monitor.cy, 170);
     EXPECT_EQ(layout.corner.cx, 24);
     EXPECT_EQ(layout.corner.cy, 22);
-    const RECT expected[kCornerCount] = {{16, 17, 40, 39}, {145, 17, 169, 39}, {145, 108, 169, 130}, {16, 108, 40, 130}};
+    const RECT expected[kCornerCount] = {
+        {16, 17, 40, 39}, {145, 17, 169, 39}, {145, 108, 169, 130}, {16, 108, 40, 130}};
     for (int i = 0; i < kCornerCount; ++i)
         EXPECT_TRUE(EqualRect(&layout.corners[i], &expected[i])) << "corner " << i;
     const RECT screen = {16, 17, 169, 130};
