@@ -1,6 +1,7 @@
 // Sphere: the draws that start a sphere, the sweep of one slice per tick from
-// edge to edge, the stipple's brightness towards the centre and the light,
-// refresh, and tiny windows, read from the drawing calls.
+// edge to edge with the stipple its random numbers give, the stipple's
+// brightness towards the centre and the light, refresh, and tiny windows, read
+// from the drawing calls.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,10 @@ namespace {
 
 struct Point {
     int x, y;
+    bool operator==(const Point& o) const { return x == o.x && y == o.y; }
 };
+
+std::ostream& operator<<(std::ostream& os, const Point& p) { return os << p.x << "," << p.y; }
 
 // What one tick drew: the slice blacked out, then its stipple in one colour.
 struct Slice {
@@ -141,6 +145,26 @@ Slice expected_line(const Sphere& s, int position, int width, int height)
     return {centre + low, position, centre + high, position, 0, {}};
 }
 
+// The stipple of a slice along its black line, one random number a pixel in
+// order along it: a pixel at (x, y) from the centre is drawn when the number
+// is at most 80 z + 48 light_x x - 36 light_y y, z the sphere's depth there.
+std::vector<Point> stipple_from_generator(const Sphere& s, int light_x, int light_y, const Slice& line)
+{
+    const bool column = s.dir_x != 0;
+    const int from = column ? line.y1 - s.centre_y : line.x1 - s.centre_x;
+    const int to = column ? line.y2 - s.centre_y : line.x2 - s.centre_x;
+    std::vector<Point> points;
+    for (int v = from; v <= to; ++v) {
+        const int x = column ? line.x1 - s.centre_x : v;
+        const int y = column ? v : line.y1 - s.centre_y;
+        const int t = next_random() % (100 * s.radius);
+        const int z = static_cast<int>(std::sqrt(static_cast<double>(s.radius * s.radius - x * x - y * y)));
+        if (t <= 80 * z + 48 * light_x * x - 36 * light_y * y)
+            points.push_back({s.centre_x + x, s.centre_y + y});
+    }
+    return points;
+}
+
 bool same_line(const Slice& a, const Slice& b) { return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2; }
 
 std::string describe(const Slice& s)
@@ -149,7 +173,7 @@ std::string describe(const Slice& s)
            std::to_string(s.y2);
 }
 
-TEST(Sphere, FirstSweepRunsFromEdgeToEdgeInEveryDirection)
+TEST(Sphere, FirstSweepRunsFromEdgeToEdgeInEveryDirectionWithTheGeneratorsStipple)
 {
     const int w = 152, h = 112;
     // Seeds found for each direction, with the sweep's start inside and beyond the window.
@@ -172,12 +196,18 @@ TEST(Sphere, FirstSweepRunsFromEdgeToEdgeInEveryDirection)
         SCOPED_TRACE("seed " + std::to_string(seed));
 
         const std::vector<int> positions = sweep_positions(dir, centre, s.radius, limit);
+        // The generator stands where the sweep's stipple begins.
+        std::vector<std::vector<Point>> stipples;
+        for (int position : positions)
+            stipples.push_back(
+                stipple_from_generator(s, start.light_x, start.light_y, expected_line(s, position, w, h)));
         const std::vector<Slice> slices = run_sphere(w, h, static_cast<int>(positions.size()) + 1, seed);
         for (size_t i = 0; i < positions.size(); ++i) {
             const Slice want = expected_line(s, positions[i], w, h);
             const Slice& got = slices[i];
             ASSERT_TRUE(same_line(got, want)) << "slice " << i << ": " << describe(got) << " instead of " << describe(want);
             EXPECT_EQ(got.colour, table_colour(s.colour));
+            ASSERT_EQ(got.points, stipples[i]) << "slice " << i;
             ASSERT_LE(got.points.size(), static_cast<size_t>(std::abs(want.x2 - want.x1) + std::abs(want.y2 - want.y1) + 1));
             for (size_t j = 0; j < got.points.size(); ++j) {
                 const Point& p = got.points[j];
