@@ -125,7 +125,7 @@ void label_components(BraidState& b)
 enum class Path { kPlain, kOutward, kInward };
 
 // Radius at parameter v (0..theta) of a strand that runs between r1 and r2.
-double strand_radius(Path path, float v, float theta, float r1, float r2)
+double strand_radius(Path path, double v, float theta, float r1, float r2)
 {
     if (path == Path::kPlain)
         return r1;
@@ -134,7 +134,7 @@ double strand_radius(Path path, float v, float theta, float r1, float r2)
     return path == Path::kOutward ? 0.5 * (rise * r2 + fall * r1) : 0.5 * (rise * r1 + fall * r2);
 }
 
-// A point's coordinate: stored in single precision, then truncated.
+// A point's coordinate: worked out in double precision, stored in single, then truncated.
 int32_t ring_coordinate(int32_t centre, double offset) { return static_cast<int32_t>(static_cast<float>(centre + offset)); }
 
 // One segment of a strand at parameter t of the letter whose arc begins at
@@ -147,14 +147,16 @@ struct Segment {
     bool shown;
 };
 
+// t, psi, theta, colour and the radii are the single-precision quantities the
+// draw keeps; everything worked out from them here is double precision.
 void draw_segment(ModeInfo* mi, const BraidState& b, const Segment& seg, float t, float psi, float theta,
                   float colour)
 {
     const int32_t npixels = mode_npixels(mi);
     uint32_t pen = mi->white_pixel;
     if (npixels > 2) {
-        double colour_use = (colour + kComponentSpacing * seg.component) -
-                            ((t + psi) * npixels) * kMinusSlotsPerRadian;
+        double colour_use = (static_cast<double>(colour) + kComponentSpacing * seg.component) -
+                            ((static_cast<double>(t) + psi) * npixels) * kMinusSlotsPerRadian;
         while (colour_use >= npixels)
             colour_use -= npixels;
         while (colour_use < 0)
@@ -168,9 +170,9 @@ void draw_segment(ModeInfo* mi, const BraidState& b, const Segment& seg, float t
     if (!seg.shown)
         return;
 
-    const float t_next = t + kAngleStep;
-    const double angle = t + psi;  // summed in single precision, then widened
-    const double angle_next = t + psi + kAngleStep;
+    const double t_next = static_cast<double>(t) + kAngleStep;
+    const double angle = static_cast<double>(t) + psi;
+    const double angle_next = angle + kAngleStep;
     const double radius = strand_radius(seg.path, t, theta, seg.r1, seg.r2);
     const double radius_next = strand_radius(seg.path, t_next, theta, seg.r1, seg.r2);
     const int32_t x1 = ring_coordinate(b.centre_x, radius * std::cos(angle));
@@ -245,15 +247,18 @@ void draw_braid(ModeInfo* mi)
         return;
 
     const int32_t npixels = mode_npixels(mi);
-    b->start_colour = b->start_colour + kFlowFactor * (npixels * kFlowRate * b->colour_direction);
+    b->start_colour = static_cast<float>(
+        b->start_colour + kFlowFactor * (npixels * static_cast<double>(kFlowRate) * b->colour_direction));
     if (!(b->start_colour < npixels))
         b->start_colour = 0;
 
     const float theta = static_cast<float>(2 * kPi / b->word_length);
-    const float r_diff = (b->max_radius - b->min_radius) / b->strand_count;
+    const float r_diff = static_cast<float>((static_cast<double>(b->max_radius) - b->min_radius) / b->strand_count);
     const float colour = b->start_colour;
     float psi = 0;
 
+    // psi and t advance by float additions; the sum of two such floats is exact
+    // in double, so rounding it once gives the same float.
     for (int32_t i = 0; i < b->word_length; ++i) {
         psi = psi + theta;
         const int32_t letter = b->word[i];
@@ -265,12 +270,12 @@ void draw_braid(ModeInfo* mi)
             component_at[p] = b->components[apply_word_back(*b, p, i)];
 
         for (float t = 0; t < theta; t += kAngleStep) {
-            const bool outside_gap = std::fabs(t - theta / 2) > theta * kGapHalfWidth;
+            const bool outside_gap = std::fabs(static_cast<double>(t) - theta / 2.0) > theta * kGapHalfWidth;
             for (int32_t s = 0; s < b->strand_count; ++s) {
                 if (s == g)
                     continue;  // drawn with s - 1 at the crossing
-                const float r1 = b->min_radius + r_diff * s;
-                const float r2 = b->min_radius + r_diff * (s + 1);
+                const float r1 = static_cast<float>(b->min_radius + static_cast<double>(r_diff) * s);
+                const float r2 = static_cast<float>(b->min_radius + static_cast<double>(r_diff) * (s + 1));
                 if (s == g - 1) {
                     draw_segment(mi, *b, {Path::kOutward, r1, r2, component_at[s], letter > 0 || outside_gap}, t,
                                  psi, theta, colour);

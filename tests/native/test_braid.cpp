@@ -192,6 +192,178 @@ bool uses_every_generator(const std::vector<int>& word, int strands, size_t leng
     return true;
 }
 
+// A braid worked out from the generator by the mode's rules, independently of
+// the mode: what init makes, then what each tick draws. The quantities the mode
+// keeps in single precision are floats here too; all arithmetic on them is
+// double precision, rounded only where a float is stored.
+class BraidReplay {
+public:
+    // The generator stands where init begins.
+    BraidReplay(int width, int height, int batchcount) : centre_x_(width / 2), centre_y_(height / 2)
+    {
+        direction_ = (next_random() & 1) ? 1 : -1;
+        const int m = std::min(centre_x_, centre_y_);
+        min_radius_ = static_cast<float>(m * 0.3);
+        max_radius_ = static_cast<float>(m * 0.9);
+        strands_ = 3;
+        if (batchcount >= 3) {
+            const int room = static_cast<int>((m * 0.9 - m * 0.3) * 0.2);
+            const int most = std::max(3, std::min({batchcount, 15, room}));
+            strands_ = 3 + next_random() % (most - 2);
+        }
+        const int length = 8 + next_random() % (std::min(6 * strands_, 50) - 7);
+        for (int k = 0; k < length; ++k) {
+            int letter;
+            do
+                letter = random_letter();
+            while (k > 0 && letter == -word_.back());
+            word_.push_back(letter);
+        }
+        while (word_.front() == -word_.back())
+            word_.back() = random_letter();
+        for (;;) {
+            std::set<int> used;
+            for (int letter : word_)
+                used.insert(std::abs(letter));
+            if (static_cast<int>(used.size()) == strands_ - 1 || word_.size() == 50)
+                break;
+            int letter;
+            do
+                letter = random_letter();
+            while (letter == -word_.back() && word_.front() == -letter);
+            word_.push_back(letter);
+        }
+        start_colour_ = static_cast<float>(next_random() % 64);
+        label_components();
+    }
+
+    // The lines of the next tick, each with its pen.
+    std::vector<Line> tick()
+    {
+        start_colour_ = static_cast<float>(start_colour_ + 12 * (64 * static_cast<double>(0.002f) * direction_));
+        if (!(start_colour_ < 64))
+            start_colour_ = 0;
+        const int length = static_cast<int>(word_.size());
+        const float theta = static_cast<float>(kTwoPi / length);
+        const float r_diff = static_cast<float>((static_cast<double>(max_radius_) - min_radius_) / strands_);
+        float psi = 0;
+        std::vector<Line> lines;
+        for (int i = 0; i < length; ++i) {
+            psi += theta;
+            const int g = std::abs(word_[static_cast<size_t>(i)]);
+            for (float t = 0; t < theta; t += kStep) {
+                const bool outside_gap = std::fabs(static_cast<double>(t) - theta / 2.0) > theta * 0.14285714285714285;
+                for (int s = 0; s < strands_; ++s) {
+                    const float r1 = static_cast<float>(min_radius_ + static_cast<double>(r_diff) * s);
+                    const float r2 = static_cast<float>(min_radius_ + static_cast<double>(r_diff) * (s + 1));
+                    const Arc arc{i, t, psi, theta};
+                    if (s == g) {
+                        continue;
+                    } else if (s == g - 1) {
+                        const auto outward = [&](double v) { return 0.5 * (rising(v, theta) * r2 + falling(v, theta) * r1); };
+                        const auto inward = [&](double v) { return 0.5 * (rising(v, theta) * r1 + falling(v, theta) * r2); };
+                        segment(lines, arc, s, outward, word_[static_cast<size_t>(i)] > 0 || outside_gap);
+                        segment(lines, arc, s + 1, inward, word_[static_cast<size_t>(i)] < 0 || outside_gap);
+                    } else {
+                        segment(lines, arc, s, [&](double) { return static_cast<double>(r1); }, true);
+                    }
+                }
+            }
+        }
+        return lines;
+    }
+
+private:
+    static constexpr float kStep = 0.012566370889544487f;
+
+    // Where one step of one letter's arc lies.
+    struct Arc {
+        int letter;
+        float t, psi, theta;
+    };
+
+    // 1 + sin(...) from 0 to 2 across the arc, and its mirror: a crossing strand's weights of its two radii.
+    static double rising(double v, float theta) { return 1 + std::sin(v / theta * 3.141592653589793 - 1.5707963267948966); }
+    static double falling(double v, float theta)
+    {
+        return 1 + std::sin((theta - v) / theta * 3.141592653589793 - 1.5707963267948966);
+    }
+
+    int random_letter()
+    {
+        const int g = 1 + next_random() % (strands_ - 1);
+        return (next_random() & 1) ? g : -g;
+    }
+
+    // Letter +-g swaps the strands at positions g - 1 and g.
+    static int cross(int p, int letter)
+    {
+        const int g = std::abs(letter);
+        return p == g ? g - 1 : p == g - 1 ? g : p;
+    }
+
+    void label_components()
+    {
+        std::fill(std::begin(components_), std::end(components_), 0);
+        int number = 1;
+        components_[0] = 1;
+        for (int p0 = 0;;) {
+            int p = p0;
+            do {
+                for (int letter : word_)
+                    p = cross(p, letter);
+                components_[p] = components_[p0];
+            } while (p != p0);
+            p0 = static_cast<int>(std::find(components_, components_ + strands_, 0) - components_);
+            if (p0 == strands_)
+                break;
+            components_[p0] = ++number;
+        }
+        for (int p = 0; p < strands_; ++p)
+            if (components_[p] % 2 == 0)
+                components_[p] = -components_[p];
+    }
+
+    // The component of the strand at position p during letter i.
+    int component_at(int p, int i) const
+    {
+        for (int k = i - 1; k >= 0; --k)
+            p = cross(p, word_[static_cast<size_t>(k)]);
+        return components_[p];
+    }
+
+    // One segment of the strand at position p, whose radius at v is radius(v).
+    template <typename Radius>
+    void segment(std::vector<Line>& lines, const Arc& arc, int p, Radius radius, bool shown) const
+    {
+        double colour = (static_cast<double>(start_colour_) + 12 * component_at(p, arc.letter)) -
+                        ((static_cast<double>(arc.t) + arc.psi) * 64) * -0.15915494309189535;
+        while (colour >= 64)
+            colour -= 64;
+        while (colour < 0)
+            colour += 64;
+        // A tiny negative colour wrapped up by 64 may round to 64 itself: that is slot 0.
+        const int slot = static_cast<int>(colour) % 64;
+        if (!shown)
+            return;
+        const double v = arc.t, v_next = static_cast<double>(arc.t) + kStep;
+        const double angle = static_cast<double>(arc.t) + arc.psi, angle_next = angle + kStep;
+        auto coordinate = [](int centre, double offset) { return static_cast<int>(static_cast<float>(centre + offset)); };
+        lines.push_back({coordinate(centre_x_, radius(v) * std::cos(angle)),
+                         coordinate(centre_y_, radius(v) * std::sin(angle)),
+                         coordinate(centre_x_, radius(v_next) * std::cos(angle_next)),
+                         coordinate(centre_y_, radius(v_next) * std::sin(angle_next)), table_colour(slot)});
+    }
+
+    int centre_x_, centre_y_;
+    int direction_;
+    float min_radius_, max_radius_;
+    int strands_;
+    std::vector<int> word_;
+    float start_colour_;
+    int components_[15];
+};
+
 TEST(Braid, CatalogueRow)
 {
     const ModeEntry& row = mode_catalogue[find_mode("braid")];
@@ -252,6 +424,39 @@ TEST(Braid, FixedSeedsGiveTheirBraids)
                   (std::vector<int>{c.first.x1, c.first.y1, c.first.x2, c.first.y2}))
             << c.seed;
         EXPECT_EQ(ramp_slot_of(l.pen), c.first_slot) << c.seed;
+    }
+}
+
+TEST(Braid, EveryLineAndPenFollowsFromTheSeed)
+{
+    // Each start's ticks replayed from the seed, line for line. Colours, angles,
+    // radii and the colour flow are worked out in double precision from the
+    // single-precision t, psi, theta and start colour: in single precision some
+    // segments of these runs would get a pen one slot off or an end a pixel off
+    // (at 152 x 112 seed 27 on the first tick and, through the colour flow, on the
+    // fifteenth; at 1280 x 1024 seed 6 through a crossing's radius).
+    struct Case {
+        int width, height, seed, ticks;
+    } cases[] = {{152, 112, 27, 15}, {640, 480, 10, 2}, {1280, 1024, 6, 1}, {1920, 1080, 13, 1}, {60, 50, 3, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " + std::to_string(c.seed));
+        LoggedRun run(find_mode("braid"), c.seed, c.width, c.height);
+        seed_random(c.seed);
+        next_random();  // the driver's pick
+        BraidReplay replay(c.width, c.height, 15);
+        for (int t = 0; t < c.ticks; ++t) {
+            const std::vector<Line> drawn = parse(run.tick()).lines;
+            const std::vector<Line> expected = replay.tick();
+            ASSERT_EQ(drawn.size(), expected.size()) << "tick " << t;
+            for (size_t i = 0; i < drawn.size(); ++i) {
+                const Line& d = drawn[i];
+                const Line& e = expected[i];
+                ASSERT_TRUE(d.x1 == e.x1 && d.y1 == e.y1 && d.x2 == e.x2 && d.y2 == e.y2 && d.pen == e.pen)
+                    << "tick " << t << " line " << i << ": drawn " << d.x1 << "," << d.y1 << " " << d.x2 << ","
+                    << d.y2 << " slot " << ramp_slot_of(d.pen) << ", expected " << e.x1 << "," << e.y1 << " "
+                    << e.x2 << "," << e.y2 << " slot " << ramp_slot_of(e.pen);
+            }
+        }
     }
 }
 
