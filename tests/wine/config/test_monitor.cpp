@@ -190,7 +190,7 @@ TEST(MonitorResources, TheDialogEditorSeesOneClassWithItsStyles)
     EXPECT_EQ(info.lpfnSizeToText(0, 0, nullptr, nullptr), 184);
 }
 
-TEST(MonitorResources, RegisteringTheClassesASecondTimeFailsQuietly)
+TEST(MonitorResources, RegisteringTheClassesTwiceFailsQuietlyAndTheyCanGoAndComeBack)
 {
     EXPECT_EQ(RegisterMonitorClasses(), 0);  // both are registered already; debug_messages is off
     WNDCLASSA control, window;
@@ -198,6 +198,13 @@ TEST(MonitorResources, RegisteringTheClassesASecondTimeFailsQuietly)
     EXPECT_TRUE(GetClassInfoA(host_instance, kMonitorWindowClassName, &window));
     EXPECT_EQ(window.style & (CS_HREDRAW | CS_VREDRAW), static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
     EXPECT_EQ(control.hbrBackground, nullptr);
+
+    // With no monitor window left, the classes go and come back.
+    EXPECT_EQ(UnregisterMonitorClasses(), 1);
+    EXPECT_FALSE(GetClassInfoA(host_instance, kMonitorClassName, &control));
+    EXPECT_EQ(UnregisterMonitorClasses(), 0) << "nothing left to unregister";
+    EXPECT_EQ(RegisterMonitorClasses(), 1);
+    EXPECT_TRUE(GetClassInfoA(host_instance, kMonitorClassName, &control));
 }
 
 TEST(MonitorControl, TakesTheMonitorSizeAroundTheCentreItWasDeclaredWith)
