@@ -1,10 +1,12 @@
 // Lightning: the storm's tick timeline and its restart, a lone bolt's strike,
-// thickening and dark gap, the shape of every drawn bolt (a connected main
-// stroke from its fixed top, branches attached to it, side lines offset by
-// the polyline rule), tiny windows, and the bolt-count and branch-depth rules.
+// thickening and dark gap, a lone bolt's every vertex replayed from the
+// generator, the shape of every drawn bolt (a connected main stroke from its
+// fixed top, branches attached to it, side lines offset by the polyline
+// rule), tiny windows, and the bolt-count and branch-depth rules.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <utility>
@@ -231,6 +233,102 @@ std::vector<Line> side_lines(const Core& c, int o)
     return lines;
 }
 
+// A bolt rebuilt from the generator's numbers, with its polylines as the
+// white core draws them: the main stroke from the top through the 15 path
+// vertices to the bottom, then each branch from its root to its end.
+struct ReplayedBolt {
+    Pt top, bottom;
+    std::vector<Pt> path;
+    std::vector<int> roots;
+    std::vector<std::vector<Pt>> branches;
+    int strike_frame;
+    int jitter = 14;
+};
+
+// The midpoint moved by -15..14 in x, then -7..7 in y.
+Pt displaced_midpoint(Pt a, Pt b)
+{
+    const int shift_x = random_below(30);
+    const int shift_y = random_below(15);
+    return {(a.x + b.x) / 2 + shift_x - 15, (a.y + b.y) / 2 + shift_y - 7};
+}
+
+// Only the deepest midpoints are kept: 2^depth of them, in order from a to b.
+void subdivide(Pt a, Pt b, int depth, std::vector<Pt>& out)
+{
+    const Pt m = displaced_midpoint(a, b);
+    if (depth == 0) {
+        out.push_back(m);
+        return;
+    }
+    subdivide(a, m, depth - 1, out);
+    subdivide(m, b, depth - 1, out);
+}
+
+// The first bolt of a storm, from the draws after the bolt count.
+ReplayedBolt first_bolt_from_generator(int width, int height)
+{
+    ReplayedBolt b;
+    b.top = {random_below(width), 0};
+    b.bottom = {random_below(width), height};
+    const int energy = 8 + random_below(16);
+    random_below(energy / 2);  // the dark gap
+    b.strike_frame = random_below(15);
+    subdivide(b.top, b.bottom, 4, b.path);
+    b.path.pop_back();  // 16 midpoints, 15 vertices
+    for (int j = 0; j < 15 && b.branches.size() < 2; ++j) {
+        if (random_below(100) >= 4)
+            continue;
+        const Pt root = b.path[j];
+        const Pt end = {random_below(width), height};
+        const double length = std::sqrt(static_cast<double>((end.x - root.x) * (end.x - root.x) +
+                                                            (end.y - root.y) * (end.y - root.y)));
+        const int depth = j <= 6 ? 3 : j <= 11 ? 2 : static_cast<int>(length) > 100 ? 2 : 1;
+        std::vector<Pt> branch = {root};
+        subdivide(root, end, depth, branch);
+        branch.back() = end;  // the last midpoint gives way to the end
+        b.roots.push_back(j);
+        b.branches.push_back(branch);
+    }
+    return b;
+}
+
+// One strike frame's trembling at the bolt's amplitude a: every path vertex,
+// the bottom, every branch point, each moved by 0..a-1 less a/2, x then y;
+// the branches are put back on their roots. Then the amplitude shrinks by
+// one, and grows by one on every third frame.
+void tremble(ReplayedBolt& b, int frame)
+{
+    const int a = b.jitter;
+    const auto move = [a](Pt& p) {
+        p.x += random_below(a) - a / 2;
+        p.y += random_below(a) - a / 2;
+    };
+    for (Pt& p : b.path)
+        move(p);
+    move(b.bottom);
+    for (size_t k = 0; k < b.branches.size(); ++k) {
+        for (Pt& p : b.branches[k])
+            move(p);
+        b.branches[k][0] = b.path[b.roots[k]];
+    }
+    b.jitter = b.jitter <= 1 ? 0 : b.jitter - 1;
+    if (frame % 3 == 0)
+        b.jitter += 1;
+}
+
+std::vector<Line> core_lines(const ReplayedBolt& b)
+{
+    std::vector<Line> lines = {{b.top, b.path[0]}};
+    for (size_t i = 0; i + 1 < b.path.size(); ++i)
+        lines.push_back({b.path[i], b.path[i + 1]});
+    lines.push_back({b.path.back(), b.bottom});
+    for (const std::vector<Pt>& branch : b.branches)
+        for (size_t i = 0; i + 1 < branch.size(); ++i)
+            lines.push_back({branch[i], branch[i + 1]});
+    return lines;
+}
+
 TEST(LightningRules, BoltCountByTheDrawOutOfAHundred)
 {
     const std::pair<int, int> cases[] = {{0, 1},  {49, 1}, {50, 4}, {51, 2}, {74, 2},
@@ -356,6 +454,48 @@ TEST(Lightning, LoneBoltStrikesThinThickensGoesDarkAndReturns)
         }
         EXPECT_NE(core_lines, 0u) << "d " << d;
     }
+}
+
+TEST(Lightning, ALoneBoltWithTwoBranchesIsReplayedFromTheGeneratorFrameByFrame)
+{
+    // A saver second whose storm has one bolt with two branches, striking by
+    // frame 4. After the bolt, the storm's colour is drawn; then each strike
+    // frame draws the bolt as trembled so far and trembles it once more.
+    const int w = 640, h = 480;
+    // The storm a saver second starts; false for more than one bolt.
+    const auto lone_storm = [](int seed, ReplayedBolt* bolt) {
+        seed_random(seed);
+        next_random();  // the mode pick
+        if (random_below(100) >= 50)
+            return false;
+        *bolt = first_bolt_from_generator(w, h);
+        return true;
+    };
+    int seed = 1;
+    ReplayedBolt bolt;
+    while (!lone_storm(seed, &bolt) || bolt.branches.size() < 2 || bolt.strike_frame > 4)
+        ++seed;
+    const std::vector<Tick> ticks = run_lightning(w, h, kStormTicks, seed);
+    lone_storm(seed, &bolt);  // the generator as the run had it
+    const int colour = random_below(64);
+
+    int pictures = 0, side_passes = 0;
+    for (int t = 0; t <= 20; ++t) {
+        const std::string what = "seed " + std::to_string(seed) + " frame " + std::to_string(t);
+        const std::vector<BoltPicture> drawn = bolts_of(ticks[1 + 9 * t]);
+        ASSERT_LE(drawn.size(), 1u) << what;
+        if (!drawn.empty()) {
+            ++pictures;
+            EXPECT_EQ(drawn[0].core, core_lines(bolt)) << what;
+            for (const Pass& side : drawn[0].sides) {
+                EXPECT_EQ(side.pen, table_colour(colour)) << what;
+                ++side_passes;
+            }
+        }
+        tremble(bolt, t);
+    }
+    EXPECT_GE(pictures, 12);
+    EXPECT_GT(side_passes, 0);
 }
 
 TEST(Lightning, BoltsAreConnectedStrokesWithAttachedBranchesAndOffsetSideLines)
