@@ -1,14 +1,17 @@
 // Blot: points per frame, the symmetry of every walk step, the colour per
-// frame and the restart after `cycles` frames, read from the drawing calls.
+// frame and the restart after `cycles` frames, read from the drawing calls;
+// every call of a blot's frames and its restart replayed from the seed.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "modes/mode.h"
 #include "tests/native/call_log.h"
 #include "tests/native/mode_stage.h"
+#include "xdraw/utils.h"
 
 namespace {
 
@@ -52,6 +55,110 @@ int group_size(const Frame& f, int width, int height)
         return 4;
     return 2;
 }
+
+// The drawing calls of a log, as logged: pens, clears and points, without the
+// bookkeeping of selected and deleted objects.
+std::vector<std::string> drawing_calls(const std::vector<std::string>& log)
+{
+    std::vector<std::string> calls;
+    for (const std::string& line : log) {
+        const std::string name = read_call(line).name;
+        if (name == "CreatePen" || name == "FillRect" || name == "SetPixelV")
+            calls.push_back(line);
+    }
+    return calls;
+}
+
+// The calls one drawing operation makes, as the log shows them.
+std::string foreground(int index) { return "CreatePen 0 0 " + std::to_string(table_colour(index)); }
+std::string clear(int width, int height)
+{
+    return "FillRect 0 0 " + std::to_string(width) + " " + std::to_string(height);
+}
+std::string point(int x, int y, int index)
+{
+    return "SetPixelV " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(table_colour(index));
+}
+
+// Reports the first call where the drawn and the expected calls part.
+void expect_same_calls(const std::vector<std::string>& drawn, const std::vector<std::string>& expected,
+                       const std::string& where)
+{
+    for (size_t i = 0; i < std::min(drawn.size(), expected.size()); ++i) {
+        if (drawn[i] != expected[i]) {
+            ADD_FAILURE() << where << ", call " << i << ": drawn \"" << drawn[i] << "\", expected \"" << expected[i]
+                          << "\"";
+            return;
+        }
+    }
+    EXPECT_EQ(drawn.size(), expected.size()) << where;
+}
+
+// The blots of one start worked out from the generator by the mode's rules,
+// independently of the mode: each init's draws, then each frame's walk.
+class BlotReplay {
+public:
+    enum Symmetry { kLeftRight, kTopBottom, kBoth };
+
+    // The generator stands where the first init begins; the catalogue's
+    // batchcount 6 and cycles 30.
+    BlotReplay(int width, int height) : width_(width), height_(height), start_(init()) {}
+
+    // What the first init drew.
+    const std::vector<std::string>& start() const { return start_; }
+
+    // One frame's calls, with the next blot's init after frame cycles + 1.
+    std::vector<std::string> frame()
+    {
+        std::vector<std::string> calls{foreground(slot_)};
+        const int colour = slot_;
+        slot_ = (slot_ + 1) % 64;
+        int x = width_ / 2, y = height_ / 2;
+        for (unsigned left = static_cast<unsigned>(budget_); left >= 4;) {
+            x += next_random() % 9 - 4;
+            y += next_random() % 9 - 4;
+            calls.push_back(point(x, y, colour));
+            --left;
+            if (mirror_x_) {
+                calls.push_back(point(width_ - x, y, colour));
+                --left;
+            }
+            if (mirror_y_) {
+                calls.push_back(point(x, height_ - y, colour));
+                --left;
+            }
+            if (mirror_x_ && mirror_y_) {
+                calls.push_back(point(width_ - x, height_ - y, colour));
+                --left;
+            }
+        }
+        if (++frame_ > 30) {
+            const std::vector<std::string> restart = init();
+            calls.insert(calls.end(), restart.begin(), restart.end());
+        }
+        return calls;
+    }
+
+    const std::vector<Symmetry>& symmetries() const { return symmetries_; }
+
+private:
+    std::vector<std::string> init()
+    {
+        mirror_y_ = next_random() & 1;
+        mirror_x_ = mirror_y_ ? next_random() & 1 : 1;
+        symmetries_.push_back(mirror_x_ && mirror_y_ ? kBoth : mirror_x_ ? kLeftRight : kTopBottom);
+        slot_ = next_random() % 64;
+        budget_ = (width_ / 32 + 1) * (height_ / 32 + 1) * 6;
+        frame_ = 0;
+        return {clear(width_, height_), foreground(64)};
+    }
+
+    int width_, height_;
+    bool mirror_x_ = false, mirror_y_ = false;
+    int slot_ = 0, budget_ = 0, frame_ = 0;
+    std::vector<Symmetry> symmetries_;
+    std::vector<std::string> start_;  // declared last: the init that fills it sets the fields above
+};
 
 TEST(Blot, PointsPerFrameFollowTheWindowArea)
 {
@@ -121,6 +228,41 @@ TEST(Blot, NewBlotAfterCyclesFramesAndOneHuePerFrame)
             EXPECT_NE(frames[t].pens[0], frames[t - 1].pens[0]) << "tick " << t;
         }
     }
+}
+
+TEST(Blot, EveryCallOfABlotAndItsRestartFollowsFromTheSeed)
+{
+    // Init's draws (the top-bottom mirror, the left-right one only when that is
+    // on, the ramp slot), then per walk step x's draw and y's, each -4..4, decide
+    // every call of the 31 frames of the first blot and the restart's.
+    struct Case {
+        int width, height, seed;
+    } cases[] = {{200, 150, 99}, {320, 200, 1}, {320, 200, 2}, {320, 200, 3}, {100, 70, 12}, {1, 1, 5}};
+    const int frames = 32;
+    std::vector<BlotReplay::Symmetry> seen;
+    for (const Case& c : cases) {
+        const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " +
+                                  std::to_string(c.seed);
+        // The replay and the mode draw from the one generator: the whole run is worked out first.
+        seed_random(c.seed);
+        next_random();  // the driver's pick
+        BlotReplay replay(c.width, c.height);
+        std::vector<std::string> start{foreground(64)};  // the driver's white pen, before init
+        start.insert(start.end(), replay.start().begin(), replay.start().end());
+        std::vector<std::vector<std::string>> expected;
+        for (int f = 1; f <= frames; ++f)
+            expected.push_back(replay.frame());
+        seen.insert(seen.end(), replay.symmetries().begin(), replay.symmetries().end());
+
+        LoggedRun run(find_mode("blot"), c.seed, c.width, c.height);
+        expect_same_calls(drawing_calls(run.log), start, where + ", start");
+        for (int f = 1; f <= frames; ++f)
+            expect_same_calls(drawing_calls(run.tick()), expected[static_cast<size_t>(f - 1)],
+                              where + ", frame " + std::to_string(f));
+    }
+    // The replayed blots had each symmetry.
+    for (BlotReplay::Symmetry symmetry : {BlotReplay::kLeftRight, BlotReplay::kTopBottom, BlotReplay::kBoth})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), symmetry), seen.end()) << symmetry;
 }
 
 TEST(Blot, TinyWindowsDrawOneStep)

@@ -1,14 +1,17 @@
 // Qix: the trail length, the speeds, the bounce rule and the hue sequence,
-// read from the drawing calls of whole runs.
+// read from the drawing calls of whole runs; every call of a start and its
+// first frames replayed from the seed.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "modes/mode.h"
 #include "tests/native/call_log.h"
 #include "tests/native/mode_stage.h"
+#include "xdraw/utils.h"
 
 namespace {
 
@@ -51,6 +54,129 @@ std::vector<Frame> run_qix(int width, int height, int ticks, int seed = 4242)
     }
     return frames;
 }
+
+// The drawing calls of a log, as logged: pens, clears and lines, without the
+// bookkeeping of selected and deleted objects.
+std::vector<std::string> drawing_calls(const std::vector<std::string>& log)
+{
+    std::vector<std::string> calls;
+    for (const std::string& line : log) {
+        const std::string name = read_call(line).name;
+        if (name == "CreatePen" || name == "FillRect" || name == "MoveToEx" || name == "LineTo")
+            calls.push_back(line);
+    }
+    return calls;
+}
+
+// The calls one drawing operation makes, as the log shows them.
+std::string foreground(int index) { return "CreatePen 0 0 " + std::to_string(table_colour(index)); }
+std::string clear(int width, int height)
+{
+    return "FillRect 0 0 " + std::to_string(width) + " " + std::to_string(height);
+}
+void add_line(std::vector<std::string>& calls, int x1, int y1, int x2, int y2)
+{
+    calls.push_back("MoveToEx " + std::to_string(x1) + " " + std::to_string(y1));
+    calls.push_back("LineTo " + std::to_string(x2) + " " + std::to_string(y2));
+}
+
+// Reports the first call where the drawn and the expected calls part.
+void expect_same_calls(const std::vector<std::string>& drawn, const std::vector<std::string>& expected,
+                       const std::string& where)
+{
+    for (size_t i = 0; i < std::min(drawn.size(), expected.size()); ++i) {
+        if (drawn[i] != expected[i]) {
+            ADD_FAILURE() << where << ", call " << i << ": drawn \"" << drawn[i] << "\", expected \"" << expected[i]
+                          << "\"";
+            return;
+        }
+    }
+    EXPECT_EQ(drawn.size(), expected.size()) << where;
+}
+
+// The qix of one start worked out from the generator by the mode's rules,
+// independently of the mode: the draws of init, then each frame's calls.
+class QixReplay {
+public:
+    // How often a coordinate has left the window, on each side.
+    struct Bounces {
+        int x_low = 0, x_high = 0, y_low = 0, y_high = 0;
+    };
+
+    // The generator stands where init begins; cycles is the catalogue's 64.
+    QixReplay(int width, int height) : width_(width), height_(height)
+    {
+        const int ring = 2 * 64 + 2;
+        points_.assign(ring, Pt{0, 0});
+        point_count_ = width < 100 ? ring / 4 : ring;
+        speed_range_ = width < 100 ? 4 : 16;
+        min_speed_ = speed_range_ / 3;
+        slot_ = next_random() % 64;
+        for (int* v : {&dx1_, &dy1_, &dx2_, &dy2_})
+            *v = speed();
+        x1_ = next_random() % width;
+        y1_ = next_random() % height;
+        x2_ = next_random() % width;
+        y2_ = next_random() % height;
+    }
+
+    // What init drew.
+    std::vector<std::string> start() const { return {clear(width_, height_)}; }
+
+    std::vector<std::string> frame()
+    {
+        const int oldest = (next_point_ + 2) % point_count_;
+        x1_ += dx1_;
+        y1_ += dy1_;
+        x2_ += dx2_;
+        y2_ += dy2_;
+        bounce(x1_, width_, dx1_, bounces_.x_low, bounces_.x_high);
+        bounce(y1_, height_, dy1_, bounces_.y_low, bounces_.y_high);
+        bounce(x2_, width_, dx2_, bounces_.x_low, bounces_.x_high);
+        bounce(y2_, height_, dy2_, bounces_.y_low, bounces_.y_high);
+
+        std::vector<std::string> calls{foreground(65)};  // the oldest line erased in black
+        add_line(calls, points_[oldest].x, points_[oldest].y, points_[oldest + 1].x, points_[oldest + 1].y);
+        calls.push_back(foreground(slot_));
+        slot_ = (slot_ + 1) % 64;
+        add_line(calls, x1_, y1_, x2_, y2_);
+        points_[next_point_] = {x1_, y1_};
+        next_point_ = (next_point_ + 1) % point_count_;
+        points_[next_point_] = {x2_, y2_};
+        next_point_ = (next_point_ + 1) % point_count_;
+        return calls;
+    }
+
+    const Bounces& bounces() const { return bounces_; }
+
+private:
+    struct Pt {
+        int x, y;
+    };
+
+    int speed() { return next_random() % speed_range_ + min_speed_; }
+
+    // Beyond an edge a coordinate draws a new speed back into the window; on the edge it keeps its own.
+    void bounce(int position, int limit, int& velocity, int& low, int& high)
+    {
+        if (position < 0) {
+            velocity = speed();
+            ++low;
+        } else if (position > limit) {
+            velocity = -speed();
+            ++high;
+        }
+    }
+
+    int width_, height_;
+    std::vector<Pt> points_;
+    int point_count_, speed_range_, min_speed_;
+    int slot_;
+    int dx1_, dy1_, dx2_, dy2_;
+    int x1_, y1_, x2_, y2_;
+    int next_point_ = 0;
+    Bounces bounces_;
+};
 
 TEST(Qix, TrailLengthAndSpeedsDependOnTheWidth)
 {
@@ -118,6 +244,47 @@ TEST(Qix, EachFrameTakesTheNextHue)
         const int slot = static_cast<int>((first + t) % 64);
         EXPECT_EQ(frames[t].colour, table_colour(slot)) << "tick " << t;
     }
+}
+
+TEST(Qix, EveryCallOfTheFirstFramesFollowsFromTheSeed)
+{
+    // Init's draws in their order (ramp slot; dx1, dy1, dx2, dy2; x1, y1, x2, y2)
+    // and each frame's bounce draws decide every call. In a narrow window the
+    // ring is a quarter as long and the speeds 1..4.
+    struct Case {
+        int width, height, seed;
+    } cases[] = {{200, 150, 4242}, {640, 480, 7}, {99, 60, 77}, {100, 40, 12345}};
+    const int frames = 70;
+    QixReplay::Bounces all;
+    for (const Case& c : cases) {
+        const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " +
+                                  std::to_string(c.seed);
+        // The replay and the mode draw from the one generator: the whole run is worked out first.
+        seed_random(c.seed);
+        next_random();  // the driver's pick
+        QixReplay replay(c.width, c.height);
+        std::vector<std::string> start{foreground(64)};  // the driver's white pen, before init
+        const std::vector<std::string> init = replay.start();
+        start.insert(start.end(), init.begin(), init.end());
+        std::vector<std::vector<std::string>> expected;
+        for (int f = 1; f <= frames; ++f)
+            expected.push_back(replay.frame());
+
+        LoggedRun run(find_mode("qix"), c.seed, c.width, c.height);
+        expect_same_calls(drawing_calls(run.log), start, where + ", start");
+        for (int f = 1; f <= frames; ++f)
+            expect_same_calls(drawing_calls(run.tick()), expected[static_cast<size_t>(f - 1)],
+                              where + ", frame " + std::to_string(f));
+        all.x_low += replay.bounces().x_low;
+        all.x_high += replay.bounces().x_high;
+        all.y_low += replay.bounces().y_low;
+        all.y_high += replay.bounces().y_high;
+    }
+    // The replayed frames bounced off every edge.
+    EXPECT_GT(all.x_low, 0);
+    EXPECT_GT(all.x_high, 0);
+    EXPECT_GT(all.y_low, 0);
+    EXPECT_GT(all.y_high, 0);
 }
 
 TEST(Qix, TinyWindowsDrawWithoutFault)
