@@ -16,44 +16,89 @@
 
 namespace {
 
+// What a row's refresh or change hook is: the shared clear-window function, the
+// shared empty function, the row's own init, or a function of the mode's own.
+enum class Hook { kClear, kEmpty, kInit, kOwn };
+constexpr Hook kClear = Hook::kClear, kEmpty = Hook::kEmpty, kInit = Hook::kInit, kOwn = Hook::kOwn;
+
 struct Row {
     const char* name;
     int32_t delay, batchcount, cycles, size;
     float saturation;
+    Hook refresh, change;
     const char* description;
 };
 
 const Row kRows[kModeCount] = {
-    {"blot", 200000, 6, 30, 1, 0.4f, "Shows Rorschach's ink blot test"},
-    {"braid", 1000, 15, 100, 1, 1.0f, "Shows random braids and knots"},
-    {"clock", 100000, -16, 200, -200, 1.0f, "Shows Marl's clock"},
-    {"coral", 60000, -3, 1, 35, 0.8f, "Shows a coral reef"},
-    {"daisy", 100000, 300, 350, 1, 1.0f, "Shows a meadow of daisies"},
-    {"deco", 1000000, -30, 2, -10, 0.8f, "Shows art as ugly as sin"},
-    {"drift", 10000, 30, 1, 1, 1.0f, "Shows cosmic drifting flame fractals"},
-    {"fadeplot", 30000, 10, 1500, 1, 0.6f, "Shows a fading plot of sine squared"},
-    {"flame", 750000, 20, 10000, 1, 1.0f, "Shows cosmic flame fractals"},
-    {"forest", 400000, 100, 200, 1, 1.0f, "Shows binary trees of a fractal forest"},
-    {"galaxy", 100, -5, 250, -3, 1.0f, "Shows crashing spiral galaxies"},
-    {"geometry", 10000, -10, 1, 1, 1.0f, "Shows morphing of a complete graph"},
-    {"grav", 10000, -12, 1, 1, 1.0f, "Shows orbiting planets"},
-    {"helix", 25000, 1, 100, 1, 1.0f, "Shows string art"},
-    {"hop", 10000, 1000, 2500, 1, 1.0f, "Shows real plane iterated fractals"},
-    {"lightning", 10000, 1, 1, 1, 0.6f, "Shows Veck's fractal lightning bolts"},
-    {"lisa", 25000, 1, 256, -1, 1.0f, "Shows animated lisajous loops"},
-    {"lissie", 10000, 1, 2000, -200, 0.6f, "Shows lissajous worms"},
-    {"petal", 10000, -500, 400, 1, 1.0f, "Shows various GCD Flowers"},
-    {"qix", 30000, 1, 64, 1, 1.0f, "Shows spinning lines a la Qix(tm)"},
-    {"roll", 100000, 25, 1, -64, 0.6f, "Shows a rolling ball"},
-    {"rotor", 10000, 4, 20, 1, 0.4f, "Shows Dorn's Roto-Rooter"},
-    {"sierpinski", 400000, 2000, 100, 1, 1.0f, "Shows Sierpinski's triangle"},
-    {"sphere", 5000, 1, 20, 0, 1.0f, "Shows a bunch of shaded spheres"},
-    {"spiral", 5000, -40, 350, 1, 1.0f, "Shows a helical locus of points"},
-    {"spline", 30000, -6, 2048, 1, 0.4f, "Shows colorful moving splines"},
-    {"triangle", 10000, 1, 1, 1, 1.0f, "Shows a triangle mountain range"},
-    {"turtle", 1000000, 1, 20, 1, 1.0f, "Shows turtle fractals"},
-    {"vines", 200000, 0, 1, 1, 1.0f, "Shows fractals"},
+    {"blot", 200000, 6, 30, 1, 0.4f, kClear, kInit, "Shows Rorschach's ink blot test"},
+    {"braid", 1000, 15, 100, 1, 1.0f, kEmpty, kInit, "Shows random braids and knots"},
+    {"clock", 100000, -16, 200, -200, 1.0f, kOwn, kInit, "Shows Marl's clock"},
+    {"coral", 60000, -3, 1, 35, 0.8f, kInit, kInit, "Shows a coral reef"},
+    {"daisy", 100000, 300, 350, 1, 1.0f, kOwn, kInit, "Shows a meadow of daisies"},
+    {"deco", 1000000, -30, 2, -10, 0.8f, kInit, kInit, "Shows art as ugly as sin"},
+    {"drift", 10000, 30, 1, 1, 1.0f, kClear, kInit, "Shows cosmic drifting flame fractals"},
+    {"fadeplot", 30000, 10, 1500, 1, 0.6f, kEmpty, kInit, "Shows a fading plot of sine squared"},
+    {"flame", 750000, 20, 10000, 1, 1.0f, kClear, kInit, "Shows cosmic flame fractals"},
+    {"forest", 400000, 100, 200, 1, 1.0f, kOwn, kInit, "Shows binary trees of a fractal forest"},
+    {"galaxy", 100, -5, 250, -3, 1.0f, kEmpty, kInit, "Shows crashing spiral galaxies"},
+    {"geometry", 10000, -10, 1, 1, 1.0f, kEmpty, kInit, "Shows morphing of a complete graph"},
+    {"grav", 10000, -12, 1, 1, 1.0f, kEmpty, kInit, "Shows orbiting planets"},
+    {"helix", 25000, 1, 100, 1, 1.0f, kOwn, kInit, "Shows string art"},
+    {"hop", 10000, 1000, 2500, 1, 1.0f, kClear, kInit, "Shows real plane iterated fractals"},
+    {"lightning", 10000, 1, 1, 1, 0.6f, kEmpty, kInit, "Shows Veck's fractal lightning bolts"},
+    {"lisa", 25000, 1, 256, -1, 1.0f, kOwn, kOwn, "Shows animated lisajous loops"},
+    {"lissie", 10000, 1, 2000, -200, 0.6f, kOwn, kInit, "Shows lissajous worms"},
+    {"petal", 10000, -500, 400, 1, 1.0f, kOwn, kInit, "Shows various GCD Flowers"},
+    {"qix", 30000, 1, 64, 1, 1.0f, kOwn, kInit, "Shows spinning lines a la Qix(tm)"},
+    {"roll", 100000, 25, 1, -64, 0.6f, kEmpty, kInit, "Shows a rolling ball"},
+    {"rotor", 10000, 4, 20, 1, 0.4f, kOwn, kInit, "Shows Dorn's Roto-Rooter"},
+    {"sierpinski", 400000, 2000, 100, 1, 1.0f, kEmpty, kInit, "Shows Sierpinski's triangle"},
+    {"sphere", 5000, 1, 20, 0, 1.0f, kOwn, kInit, "Shows a bunch of shaded spheres"},
+    {"spiral", 5000, -40, 350, 1, 1.0f, kOwn, kInit, "Shows a helical locus of points"},
+    {"spline", 30000, -6, 2048, 1, 0.4f, kOwn, kInit, "Shows colorful moving splines"},
+    {"triangle", 10000, 1, 1, 1, 1.0f, kEmpty, kInit, "Shows a triangle mountain range"},
+    {"turtle", 1000000, 1, 20, 1, 1.0f, kInit, kInit, "Shows turtle fractals"},
+    {"vines", 200000, 0, 1, 1, 1.0f, kEmpty, kInit, "Shows fractals"},
 };
+
+// Whether some row other than `row` has `hook` among its hooks.
+bool another_row_has(int row, ModeHook hook)
+{
+    for (int i = 0; i < kModeCount; ++i) {
+        const ModeEntry& e = mode_catalogue[i];
+        if (i != row && (e.init == hook || e.draw == hook || e.release == hook || e.refresh == hook || e.change == hook))
+            return true;
+    }
+    return false;
+}
+
+// Checks a built row's refresh or change hook against its column.
+void expect_hook(int row, const char* column, ModeHook hook, Hook kind, ModeHook other_own)
+{
+    const ModeEntry& e = mode_catalogue[row];
+    switch (kind) {
+    case Hook::kClear:
+        EXPECT_EQ(hook, clear_window_hook) << column;
+        break;
+    case Hook::kEmpty:
+        EXPECT_EQ(hook, empty_hook) << column;
+        break;
+    case Hook::kInit:
+        EXPECT_EQ(hook, e.init) << column;
+        break;
+    case Hook::kOwn:
+        // A function of this mode alone, none of its other hooks.
+        EXPECT_NE(hook, nullptr) << column;
+        EXPECT_NE(hook, clear_window_hook) << column;
+        EXPECT_NE(hook, empty_hook) << column;
+        EXPECT_NE(hook, e.init) << column;
+        EXPECT_NE(hook, e.draw) << column;
+        EXPECT_NE(hook, e.release) << column;
+        EXPECT_NE(hook, other_own) << column;
+        EXPECT_FALSE(another_row_has(row, hook)) << column;
+        break;
+    }
+}
 
 TEST(Catalogue, RowsInOrderWithTheirDefaults)
 {
@@ -75,6 +120,11 @@ TEST(Catalogue, RowsInOrderWithTheirDefaults)
         ASSERT_NE(e.draw, nullptr);
         ASSERT_NE(e.release, nullptr);
         EXPECT_EQ(find_mode(r.name), i);
+        if (e.init != empty_hook) {
+            // A row with a mode: its refresh and change hooks are the ones its columns name.
+            expect_hook(i, "refresh", e.refresh, r.refresh, r.change == kOwn ? e.change : nullptr);
+            expect_hook(i, "change", e.change, r.change, r.refresh == kOwn ? e.refresh : nullptr);
+        }
     }
     EXPECT_EQ(find_mode("nothing"), -1);
     EXPECT_EQ(static_cast<double>(mode_catalogue[0].saturation), 0.4000000059604645);
