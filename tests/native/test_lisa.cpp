@@ -336,8 +336,9 @@ TEST(Lisa, OutlinesStayInsideTheWindow)
                     ASSERT_GE(p.y, 0) << c.width << "x" << c.height << " frame " << f;
                     ASSERT_LE(p.y, c.height) << c.width << "x" << c.height << " frame " << f;
                 }
-                if (c.single_point)
+                if (c.single_point) {
                     ASSERT_EQ(s.from, s.to) << c.width << "x" << c.height;
+                }
             }
         }
     }
