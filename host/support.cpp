@@ -78,7 +78,20 @@ int HostErrorBox(HWND owner, const char* text, const char* caption)
     return MessageBoxA(owner, text, caption, MB_OK);
 }
 
-HMODULE LoadSystemLibrary(const char* name) { return LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32); }
+HMODULE LoadSystemLibrary(const char* name)
+{
+    HMODULE library = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (library || GetLastError() != ERROR_INVALID_PARAMETER)
+        return library;
+    // A platform that does not know the flag: the same file by its full path.
+    char path[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(path, sizeof path);
+    if (length == 0 || length + 1 + std::strlen(name) >= sizeof path)
+        return nullptr;
+    std::strcat(path, "\\");
+    std::strcat(path, name);
+    return LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
 
 int32_t ScrGetVersion(char* buffer, int32_t capacity)
 {
