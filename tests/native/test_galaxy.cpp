@@ -1,7 +1,8 @@
 // Galaxy mode: what a start builds (galaxies, stars, sizes, colour bands, in
 // the order the random numbers are drawn), the window test on every star, the
-// erase of each star where it was last drawn, orbits, and the restart after
-// 4 x cycles + 1 steps, all read from the drawing layer's call log.
+// erase of each star where it was last drawn, orbits, a sky of several
+// galaxies replayed star by star, and the restart after 4 x cycles + 1 steps,
+// all read from the drawing layer's call log.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "modes/modes.h"
@@ -161,6 +163,147 @@ private:
         return t;
     }
 };
+
+// The catalogue row's simulation rebuilt from the generator: 1..5 galaxies,
+// star diameters 1..3, a new run after 4 x 250 + 1 steps. Each step returns
+// the marks it makes: every star erased in black where it was last drawn (if
+// that was inside the window), then drawn in its colour where it is now.
+class ReplayedSky {
+public:
+    ReplayedSky(int width, int height) : width_(width), height_(height), scale_((width + height) * 0.125) { start(); }
+
+    std::vector<Mark> step()
+    {
+        std::vector<Mark> marks;
+        for (size_t i = 0; i < galaxies_.size(); ++i) {
+            Galaxy& g = galaxies_[i];
+            for (Star& s : g.stars) {
+                // Every centre pulls with the mass of the star's own galaxy.
+                double a[3] = {s.vel[0], s.vel[1], s.vel[2]};
+                for (const Galaxy& k : galaxies_) {
+                    const double dv[3] = {k.pos[0] - s.pos[0], k.pos[1] - s.pos[1], k.pos[2] - s.pos[2]};
+                    const double d = dv[0] * dv[0] + dv[1] * dv[1] + dv[2] * dv[2];
+                    const double f = d > 1e-8 ? g.mass / (d * std::sqrt(d)) * 2.5000000000000002e-08
+                                              : g.mass * 25000.000000000004;
+                    for (int c = 0; c < 3; ++c)
+                        a[c] += f * dv[c];
+                }
+                const double q = (a[0] * a[0] + a[1] * a[1] + a[2] * a[2]) * 13333.333333333334;
+                s.colour = 8 * g.band + (q > 8.0 ? 7 : static_cast<int>(q) % 8);
+                for (int c = 0; c < 3; ++c) {
+                    s.vel[c] = a[c];
+                    s.pos[c] += s.vel[c];
+                }
+                if (inside(s))
+                    marks.push_back({s.size > 1, static_cast<int>(s.px), static_cast<int>(s.py), s.size, kBlack});
+                s.px = pixel(s.pos[0] * scale_, width_ / 2);
+                s.py = pixel(scale_ * s.pos[1], height_ / 2);
+                if (inside(s))
+                    marks.push_back({s.size > 1, static_cast<int>(s.px), static_cast<int>(s.py), s.size,
+                                     table_colour(s.colour)});
+            }
+            // The pair impulse, sized by the square of the lower-index galaxy's mass.
+            for (size_t j = i + 1; j < galaxies_.size(); ++j) {
+                Galaxy& k = galaxies_[j];
+                const double dv[3] = {k.pos[0] - g.pos[0], k.pos[1] - g.pos[1], k.pos[2] - g.pos[2]};
+                const double d = dv[0] * dv[0] + dv[1] * dv[1] + dv[2] * dv[2];
+                const int m2 = g.mass * g.mass;
+                const double f = d > 1e-8 ? m2 / (d * std::sqrt(d)) * 5e-06 : m2 * 5000000.0;
+                for (int c = 0; c < 3; ++c) {
+                    g.vel[c] += f * dv[c] / g.mass;
+                    k.vel[c] -= f * dv[c] / k.mass;
+                }
+            }
+            for (int c = 0; c < 3; ++c)
+                g.pos[c] += 0.005 * g.vel[c];
+        }
+        if (++steps_ > 4 * kCycles)
+            start();
+        return marks;
+    }
+
+    size_t galaxy_count() const { return galaxies_.size(); }
+
+private:
+    static constexpr int kCycles = 250;
+    static constexpr double kTwoPi = 6.283185307179586;
+    static constexpr long long kNoPixel = -(1LL << 40);  // a position beyond 32 bits: outside any window
+
+    struct Star {
+        double pos[3], vel[3];
+        long long px = 0, py = 0;
+        int colour = 0, size = 1;
+    };
+    struct Galaxy {
+        int mass, band;
+        double pos[3], vel[3];
+        std::vector<Star> stars;
+    };
+
+    static double u() { return random_fraction(); }
+
+    static long long pixel(double scaled, int mid)
+    {
+        return std::fabs(scaled) < 2147483648.0 ? static_cast<long long>(scaled) + mid : kNoPixel;
+    }
+
+    bool inside(const Star& s) const
+    {
+        return s.px >= 0 && s.px <= width_ - s.size && s.py >= 0 && s.py <= height_ - s.size;
+    }
+
+    void start()
+    {
+        steps_ = 0;
+        galaxies_.assign(next_random() % 5 + 1, Galaxy{});
+        for (Galaxy& g : galaxies_) {
+            g.band = next_random() % 6;
+            if (g.band > 1)
+                g.band += 2;
+            g.stars.resize(150 + next_random() % 150);
+            const double w1 = u() * kTwoPi, w2 = u() * kTwoPi;
+            const double mat[3][3] = {{std::cos(w2), -std::sin(w2) * std::sin(w1), std::cos(w1) * std::sin(w2)},
+                                      {0, std::cos(w1), std::sin(w1)},
+                                      {-std::sin(w2), -std::cos(w2) * std::sin(w1), std::cos(w2) * std::cos(w1)}};
+            for (double& v : g.vel)
+                v = 2 * u() - 1;
+            for (int k = 0; k < 3; ++k)
+                g.pos[k] = u() - kCycles * g.vel[k] * 0.005 - 0.5;
+            g.mass = 1 + static_cast<int>(u() * 1000);
+            const double galaxy_size = (u() + 1) * 0.1;
+            for (Star& s : g.stars) {
+                const double w = u() * kTwoPi;
+                const double d = u() * galaxy_size;
+                double h = (d / galaxy_size) * (-2) * std::exp(u()) * galaxy_size * 0.2;
+                if (u() < 0.5)
+                    h = -h;
+                const double v = std::sqrt(g.mass * 0.001 / std::sqrt(d * d + h * h));
+                for (int k = 0; k < 3; ++k) {
+                    s.pos[k] = g.pos[k] + d * (std::cos(w) * mat[0][k] + std::sin(w) * mat[1][k]) + h * mat[2][k];
+                    s.vel[k] = (g.vel[k] + v * (std::cos(w) * mat[1][k] - std::sin(w) * mat[0][k])) * 0.005;
+                }
+                s.size = next_random() % 3 + 1;
+            }
+        }
+    }
+
+    int width_, height_;
+    double scale_;
+    int steps_ = 0;
+    std::vector<Galaxy> galaxies_;
+};
+
+// Fails at the first mark, colour included, where two steps' marks part.
+void expect_same_marks(const std::vector<Mark>& got, const std::vector<Mark>& want, const std::string& what)
+{
+    for (size_t i = 0; i < got.size() && i < want.size(); ++i)
+        if (!(got[i] == want[i]) || got[i].colour != want[i].colour) {
+            ADD_FAILURE() << what << ", mark " << i << ": " << got[i] << " colour " << got[i].colour << " instead of "
+                          << want[i] << " colour " << want[i].colour;
+            return;
+        }
+    EXPECT_EQ(got.size(), want.size()) << what;
+}
 
 TEST(Galaxy, StartBuildsGalaxiesAndStarsInTheOrderOfTheRandomDraws)
 {
@@ -331,6 +474,48 @@ TEST(Galaxy, OneGalaxysStarsKeepOrbitingItsDriftingCentre)
             if (std::hypot(d.x - cx, d.y - cy) <= 0.3 * scale + 2)
                 ++near;
         EXPECT_GE(near, static_cast<int>(g.star_sizes.size()) * 7 / 10) << "of " << g.star_sizes.size();
+    }
+}
+
+TEST(Galaxy, SeveralGalaxiesAreReplayedStarByStarThroughTheirFirstStepsAndAcrossTheRestart)
+{
+    // The first saver second whose sky has at least three galaxies. The
+    // replay runs ahead of the mode (both draw from the one generator):
+    // steps 1..50 and 991..1010, the restart at step 1001 among them.
+    const int width = 640, height = 480;
+    int seed = 1;
+    for (;; ++seed) {
+        seed_random(seed);
+        next_random();
+        if (next_random() % 5 + 1 >= 3)
+            break;
+    }
+    auto compared = [](int step) { return step <= 50 || step > 990; };
+    build_colour_table(64, mode_catalogue[kGalaxyRow].saturation);  // the stage's ramp, ahead of the stage
+    seed_random(seed);
+    next_random();  // the driver's pick
+    ReplayedSky replay(width, height);
+    EXPECT_GE(replay.galaxy_count(), 3u);
+    std::vector<std::vector<Mark>> predicted(1011);
+    for (int step = 1; step <= 1010; ++step) {
+        std::vector<Mark> marks = replay.step();
+        if (compared(step))
+            predicted[step] = std::move(marks);
+    }
+
+    Sky sky(width, height, seed, -5, -3, 250);
+    sky.init_tick();
+    for (int step = 1; step <= 1010; ++step) {
+        if (!compared(step)) {
+            sky.steps(1);
+            continue;
+        }
+        const Tick tick = sky.tick();
+        expect_same_marks(tick.marks, predicted[step],
+                          "seed " + std::to_string(seed) + " step " + std::to_string(step));
+        EXPECT_EQ(tick.clears, step == 1001 ? 1 : 0) << "step " << step;
+        if (HasFailure())
+            break;  // the runs have parted: later steps tell nothing more
     }
 }
 
