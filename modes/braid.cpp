@@ -135,7 +135,10 @@ double strand_radius(Path path, double v, float theta, float r1, float r2)
 }
 
 // A point's coordinate: worked out in double precision, stored in single, then truncated.
-int32_t ring_coordinate(int32_t centre, double offset) { return static_cast<int32_t>(static_cast<float>(centre + offset)); }
+int32_t ring_coordinate(int32_t centre, double offset)
+{
+    return static_cast<int32_t>(static_cast<float>(centre + offset));
+}
 
 // One segment of a strand at parameter t of the letter whose arc begins at
 // angle psi. The colour follows the angle around the ring, offset by the

@@ -105,8 +105,8 @@ double radius_of(const BraidRun& run, int x, int y)
 int strand_count(const BraidRun& run, const Tick& tick)
 {
     size_t n = 1;
-    while (n < tick.lines.size() &&
-           radius_of(run, tick.lines[n].x1, tick.lines[n].y1) > radius_of(run, tick.lines[n - 1].x1, tick.lines[n - 1].y1))
+    while (n < tick.lines.size() && radius_of(run, tick.lines[n].x1, tick.lines[n].y1) >
+                                        radius_of(run, tick.lines[n - 1].x1, tick.lines[n - 1].y1))
         ++n;
     return static_cast<int>(n);
 }
@@ -260,8 +260,12 @@ public:
                     if (s == g) {
                         continue;
                     } else if (s == g - 1) {
-                        const auto outward = [&](double v) { return 0.5 * (rising(v, theta) * r2 + falling(v, theta) * r1); };
-                        const auto inward = [&](double v) { return 0.5 * (rising(v, theta) * r1 + falling(v, theta) * r2); };
+                        const auto outward = [&](double v) {
+                            return 0.5 * (rising(v, theta) * r2 + falling(v, theta) * r1);
+                        };
+                        const auto inward = [&](double v) {
+                            return 0.5 * (rising(v, theta) * r1 + falling(v, theta) * r2);
+                        };
                         segment(lines, arc, s, outward, word_[static_cast<size_t>(i)] > 0 || outside_gap);
                         segment(lines, arc, s + 1, inward, word_[static_cast<size_t>(i)] < 0 || outside_gap);
                     } else {
@@ -283,7 +287,10 @@ private:
     };
 
     // 1 + sin(...) from 0 to 2 across the arc, and its mirror: a crossing strand's weights of its two radii.
-    static double rising(double v, float theta) { return 1 + std::sin(v / theta * 3.141592653589793 - 1.5707963267948966); }
+    static double rising(double v, float theta)
+    {
+        return 1 + std::sin(v / theta * 3.141592653589793 - 1.5707963267948966);
+    }
     static double falling(double v, float theta)
     {
         return 1 + std::sin((theta - v) / theta * 3.141592653589793 - 1.5707963267948966);
@@ -348,7 +355,9 @@ private:
             return;
         const double v = arc.t, v_next = static_cast<double>(arc.t) + kStep;
         const double angle = static_cast<double>(arc.t) + arc.psi, angle_next = angle + kStep;
-        auto coordinate = [](int centre, double offset) { return static_cast<int>(static_cast<float>(centre + offset)); };
+        auto coordinate = [](int centre, double offset) {
+            return static_cast<int>(static_cast<float>(centre + offset));  // stored as a float, then truncated
+        };
         lines.push_back({coordinate(centre_x_, radius(v) * std::cos(angle)),
                          coordinate(centre_y_, radius(v) * std::sin(angle)),
                          coordinate(centre_x_, radius(v_next) * std::cos(angle_next)),

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,7 +67,8 @@ bool another_row_has(int row, ModeHook hook)
 {
     for (int i = 0; i < kModeCount; ++i) {
         const ModeEntry& e = mode_catalogue[i];
-        if (i != row && (e.init == hook || e.draw == hook || e.release == hook || e.refresh == hook || e.change == hook))
+        const ModeHook hooks[] = {e.init, e.draw, e.release, e.refresh, e.change};
+        if (i != row && std::find(std::begin(hooks), std::end(hooks), hook) != std::end(hooks))
             return true;
     }
     return false;
