@@ -259,7 +259,9 @@ TEST(Qix, EveryCallOfTheFirstFramesFollowsFromTheSeed)
     for (const Case& c : cases) {
         const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " +
                                   std::to_string(c.seed);
-        // The replay and the mode draw from the one generator: the whole run is worked out first.
+        // The replay and the mode draw from the one generator: the whole run is
+        // worked out first, in the colours the run's table will hold.
+        build_colour_table(64, mode_catalogue[find_mode("qix")].saturation);
         seed_random(c.seed);
         next_random();  // the driver's pick
         QixReplay replay(c.width, c.height);
