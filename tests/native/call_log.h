@@ -3,7 +3,11 @@
 // colours are the COLORREF values the calls were made with.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -56,4 +60,40 @@ inline int ramp_slot_of(COLORREF colour)
         if (table_colour(slot) == colour)
             return slot;
     return -1;
+}
+
+// The calls of a log with one of the given names, as logged: the drawing
+// calls a replay predicts, without the bookkeeping of selected and deleted objects.
+inline std::vector<std::string> calls_named(const std::vector<std::string>& log,
+                                            std::initializer_list<const char*> names)
+{
+    std::vector<std::string> calls;
+    for (const std::string& line : log) {
+        const std::string name = read_call(line).name;
+        if (std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; }))
+            calls.push_back(line);
+    }
+    return calls;
+}
+
+// The log lines of the two calls every mode makes: a one-pixel pen in a table
+// colour (XSetForeground), and the clear of a window of this size.
+inline std::string foreground_call(int index) { return "CreatePen 0 0 " + std::to_string(table_colour(index)); }
+inline std::string clear_call(int width, int height)
+{
+    return "FillRect 0 0 " + std::to_string(width) + " " + std::to_string(height);
+}
+
+// Reports the first call where the drawn and the expected calls part.
+inline void expect_same_calls(const std::vector<std::string>& drawn, const std::vector<std::string>& expected,
+                              const std::string& where)
+{
+    for (size_t i = 0; i < std::min(drawn.size(), expected.size()); ++i) {
+        if (drawn[i] != expected[i]) {
+            ADD_FAILURE() << where << ", call " << i << ": drawn \"" << drawn[i] << "\", expected \"" << expected[i]
+                          << "\"";
+            return;
+        }
+    }
+    EXPECT_EQ(drawn.size(), expected.size()) << where;
 }

@@ -56,42 +56,10 @@ int group_size(const Frame& f, int width, int height)
     return 2;
 }
 
-// The drawing calls of a log, as logged: pens, clears and points, without the
-// bookkeeping of selected and deleted objects.
-std::vector<std::string> drawing_calls(const std::vector<std::string>& log)
-{
-    std::vector<std::string> calls;
-    for (const std::string& line : log) {
-        const std::string name = read_call(line).name;
-        if (name == "CreatePen" || name == "FillRect" || name == "SetPixelV")
-            calls.push_back(line);
-    }
-    return calls;
-}
-
 // The calls one drawing operation makes, as the log shows them.
-std::string foreground(int index) { return "CreatePen 0 0 " + std::to_string(table_colour(index)); }
-std::string clear(int width, int height)
-{
-    return "FillRect 0 0 " + std::to_string(width) + " " + std::to_string(height);
-}
 std::string point(int x, int y, int index)
 {
     return "SetPixelV " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(table_colour(index));
-}
-
-// Reports the first call where the drawn and the expected calls part.
-void expect_same_calls(const std::vector<std::string>& drawn, const std::vector<std::string>& expected,
-                       const std::string& where)
-{
-    for (size_t i = 0; i < std::min(drawn.size(), expected.size()); ++i) {
-        if (drawn[i] != expected[i]) {
-            ADD_FAILURE() << where << ", call " << i << ": drawn \"" << drawn[i] << "\", expected \"" << expected[i]
-                          << "\"";
-            return;
-        }
-    }
-    EXPECT_EQ(drawn.size(), expected.size()) << where;
 }
 
 // The blots of one start worked out from the generator by the mode's rules,
@@ -110,7 +78,7 @@ public:
     // One frame's calls, with the next blot's init after frame cycles + 1.
     std::vector<std::string> frame()
     {
-        std::vector<std::string> calls{foreground(slot_)};
+        std::vector<std::string> calls{foreground_call(slot_)};
         const int colour = slot_;
         slot_ = (slot_ + 1) % 64;
         int x = width_ / 2, y = height_ / 2;
@@ -150,7 +118,7 @@ private:
         slot_ = next_random() % 64;
         budget_ = (width_ / 32 + 1) * (height_ / 32 + 1) * 6;
         frame_ = 0;
-        return {clear(width_, height_), foreground(64)};
+        return {clear_call(width_, height_), foreground_call(64)};
     }
 
     int width_, height_;
@@ -249,7 +217,7 @@ TEST(Blot, EveryCallOfABlotAndItsRestartFollowsFromTheSeed)
         seed_random(c.seed);
         next_random();  // the driver's pick
         BlotReplay replay(c.width, c.height);
-        std::vector<std::string> start{foreground(64)};  // the driver's white pen, before init
+        std::vector<std::string> start{foreground_call(64)};  // the driver's white pen, before init
         start.insert(start.end(), replay.start().begin(), replay.start().end());
         std::vector<std::vector<std::string>> expected;
         for (int f = 1; f <= frames; ++f)
@@ -257,9 +225,9 @@ TEST(Blot, EveryCallOfABlotAndItsRestartFollowsFromTheSeed)
         seen.insert(seen.end(), replay.symmetries().begin(), replay.symmetries().end());
 
         LoggedRun run(find_mode("blot"), c.seed, c.width, c.height);
-        expect_same_calls(drawing_calls(run.log), start, where + ", start");
+        expect_same_calls(calls_named(run.log, {"CreatePen", "FillRect", "SetPixelV"}), start, where + ", start");
         for (int f = 1; f <= frames; ++f)
-            expect_same_calls(drawing_calls(run.tick()), expected[static_cast<size_t>(f - 1)],
+            expect_same_calls(calls_named(run.tick(), {"CreatePen", "FillRect", "SetPixelV"}), expected[static_cast<size_t>(f - 1)],
                               where + ", frame " + std::to_string(f));
     }
     // The replayed blots had each symmetry.

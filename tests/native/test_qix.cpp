@@ -55,43 +55,11 @@ std::vector<Frame> run_qix(int width, int height, int ticks, int seed = 4242)
     return frames;
 }
 
-// The drawing calls of a log, as logged: pens, clears and lines, without the
-// bookkeeping of selected and deleted objects.
-std::vector<std::string> drawing_calls(const std::vector<std::string>& log)
-{
-    std::vector<std::string> calls;
-    for (const std::string& line : log) {
-        const std::string name = read_call(line).name;
-        if (name == "CreatePen" || name == "FillRect" || name == "MoveToEx" || name == "LineTo")
-            calls.push_back(line);
-    }
-    return calls;
-}
-
 // The calls one drawing operation makes, as the log shows them.
-std::string foreground(int index) { return "CreatePen 0 0 " + std::to_string(table_colour(index)); }
-std::string clear(int width, int height)
-{
-    return "FillRect 0 0 " + std::to_string(width) + " " + std::to_string(height);
-}
 void add_line(std::vector<std::string>& calls, int x1, int y1, int x2, int y2)
 {
     calls.push_back("MoveToEx " + std::to_string(x1) + " " + std::to_string(y1));
     calls.push_back("LineTo " + std::to_string(x2) + " " + std::to_string(y2));
-}
-
-// Reports the first call where the drawn and the expected calls part.
-void expect_same_calls(const std::vector<std::string>& drawn, const std::vector<std::string>& expected,
-                       const std::string& where)
-{
-    for (size_t i = 0; i < std::min(drawn.size(), expected.size()); ++i) {
-        if (drawn[i] != expected[i]) {
-            ADD_FAILURE() << where << ", call " << i << ": drawn \"" << drawn[i] << "\", expected \"" << expected[i]
-                          << "\"";
-            return;
-        }
-    }
-    EXPECT_EQ(drawn.size(), expected.size()) << where;
 }
 
 // The qix of one start worked out from the generator by the mode's rules,
@@ -121,7 +89,7 @@ public:
     }
 
     // What init drew.
-    std::vector<std::string> start() const { return {clear(width_, height_)}; }
+    std::vector<std::string> start() const { return {clear_call(width_, height_)}; }
 
     std::vector<std::string> frame()
     {
@@ -135,9 +103,9 @@ public:
         bounce(x2_, width_, dx2_, bounces_.x_low, bounces_.x_high);
         bounce(y2_, height_, dy2_, bounces_.y_low, bounces_.y_high);
 
-        std::vector<std::string> calls{foreground(65)};  // the oldest line erased in black
+        std::vector<std::string> calls{foreground_call(65)};  // the oldest line erased in black
         add_line(calls, points_[oldest].x, points_[oldest].y, points_[oldest + 1].x, points_[oldest + 1].y);
-        calls.push_back(foreground(slot_));
+        calls.push_back(foreground_call(slot_));
         slot_ = (slot_ + 1) % 64;
         add_line(calls, x1_, y1_, x2_, y2_);
         points_[next_point_] = {x1_, y1_};
@@ -265,7 +233,7 @@ TEST(Qix, EveryCallOfTheFirstFramesFollowsFromTheSeed)
         seed_random(c.seed);
         next_random();  // the driver's pick
         QixReplay replay(c.width, c.height);
-        std::vector<std::string> start{foreground(64)};  // the driver's white pen, before init
+        std::vector<std::string> start{foreground_call(64)};  // the driver's white pen, before init
         const std::vector<std::string> init = replay.start();
         start.insert(start.end(), init.begin(), init.end());
         std::vector<std::vector<std::string>> expected;
@@ -273,9 +241,9 @@ TEST(Qix, EveryCallOfTheFirstFramesFollowsFromTheSeed)
             expected.push_back(replay.frame());
 
         LoggedRun run(find_mode("qix"), c.seed, c.width, c.height);
-        expect_same_calls(drawing_calls(run.log), start, where + ", start");
+        expect_same_calls(calls_named(run.log, {"CreatePen", "FillRect", "MoveToEx", "LineTo"}), start, where + ", start");
         for (int f = 1; f <= frames; ++f)
-            expect_same_calls(drawing_calls(run.tick()), expected[static_cast<size_t>(f - 1)],
+            expect_same_calls(calls_named(run.tick(), {"CreatePen", "FillRect", "MoveToEx", "LineTo"}), expected[static_cast<size_t>(f - 1)],
                               where + ", frame " + std::to_string(f));
         all.x_low += replay.bounces().x_low;
         all.x_high += replay.bounces().x_high;
