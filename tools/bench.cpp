@@ -5,39 +5,29 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "modes/mode.h"
+#include "tools/bench_options.h"
 #include "tools/canvas_run.h"
 #include "xdraw/Xapi.h"
 
 int main(int argc, char** argv)
 {
-    const char* only = nullptr;
-    int ticks = 200, width = 1920, height = 1080, seed = 1766361600;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--mode") == 0)
-            only = argv[i + 1];
-        else if (std::strcmp(argv[i], "--ticks") == 0)
-            ticks = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--seed") == 0)
-            seed = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--size") == 0)
-            std::sscanf(argv[i + 1], "%dx%d", &width, &height);
-    }
-    if (ticks < 1 || width < 1 || height < 1 || (argc % 2) == 0) {
+    BenchOptions options;
+    if (!parse_bench_options(argc, argv, 200, &options)) {
         std::fprintf(stderr, "usage: bench [--mode NAME] [--ticks N] [--size WxH] [--seed S]\n");
         return 2;
     }
+    const int ticks = options.ticks;
 
     constexpr int kWarmUp = 5;
     std::printf("%-10s %8s %14s %14s %12s\n", "mode", "ticks", "ns/tick", "GDI calls/tick", "period ms");
     for (int row = 0; row < kModeCount; ++row) {
         const ModeEntry& entry = mode_catalogue[row];
-        if (entry.init == empty_hook || (only && std::strcmp(only, entry.name) != 0))
+        if (entry.init == empty_hook || (options.only && std::strcmp(options.only, entry.name) != 0))
             continue;
-        CanvasRun run(row, seed, width, height);
+        CanvasRun run(row, options.seed, options.width, options.height);
         run.ticks(kWarmUp);
         const uint64_t calls_before = xdraw::gdi_calls;
         const auto start = std::chrono::steady_clock::now();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "modes/mode.h"
+#include "tools/bench_options.h"
 #include "modes/velm.h"
 #include "xdraw/Xapi.h"
 
@@ -157,25 +158,19 @@ double run_row(HWND window, int row, int seed, int ticks, std::vector<std::vecto
 
 int main(int argc, char** argv)
 {
-    const char* only = nullptr;
-    int ticks = 50, seed = 1766361600;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--mode") == 0)
-            only = argv[i + 1];
-        else if (std::strcmp(argv[i], "--ticks") == 0)
-            ticks = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--seed") == 0)
-            seed = std::atoi(argv[i + 1]);
-    }
-    if (ticks < 1)
+    BenchOptions options;
+    if (!parse_bench_options(argc, argv, 50, &options)) {
+        std::fprintf(stderr, "usage: winbench [--mode NAME] [--ticks N] [--seed S]\n");
         return 2;
+    }
+    const int ticks = options.ticks, seed = options.seed;
 
     HWND window = make_window();
     std::printf("%-10s %6s %12s %12s %8s %10s %10s\n", "mode", "ticks", "ms/tick", "bare GDI ms", "ratio", "period ms",
                 "tick/period");
     for (int row = 0; row < kModeCount; ++row) {
         const ModeEntry& entry = mode_catalogue[row];
-        if (entry.init == empty_hook || (only && std::strcmp(only, entry.name) != 0))
+        if (entry.init == empty_hook || (options.only && std::strcmp(options.only, entry.name) != 0))
             continue;
         const double tick_ms = run_row(window, row, seed, ticks, nullptr);
 
