@@ -21,7 +21,6 @@ constexpr int kMinClockSize = 16;      // smallest face diameter, and the floor 
 constexpr int kPlacingAttempts = 8;    // tries to find a free place before a layout ends
 constexpr int kMinLayoutTicks = 50;    // init's clamp of the first layout's age
 constexpr int kMaxLayoutTicks = 1000;
-constexpr int kFullCircle = 23040;     // in 1/64 degree
 
 // Proportions of a clock, in 1/200 of its face diameter.
 constexpr int kScale = 200;
@@ -29,7 +28,6 @@ constexpr int kHourLength = 50, kMinuteLength = 75, kSecondLength = 80;
 constexpr int kHourWidth = 10, kMinuteWidth = 5, kSecondWidth = 2;
 constexpr int kDotSize = 9, kFaceWidth = 9, kDotOffset = 90;
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 
 struct Hand {

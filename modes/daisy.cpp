@@ -18,7 +18,6 @@ constexpr int kStemSlot = 24;          // ramp slot of every stem
 constexpr int kAvoidLow = 14;          // petals and centres avoid slots kAvoidLow..kAvoidHigh,
 constexpr int kAvoidHigh = 28;         // the band round the stem's green
 constexpr int kDotsPerPetal = 5;
-constexpr int kFullCircle = 23040;     // in 1/64 degree
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr bool kGardenOption = false;  // the "garden" option: nothing ever sets it

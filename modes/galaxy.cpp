@@ -30,7 +30,6 @@ constexpr double kCentrePull = 5e-06;
 constexpr double kCentrePullAtMinimum = 5000000.0;
 constexpr double kSpeedToColour = 13333.333333333334;  // squared speed to colour offset
 constexpr double kFastest = 8.0;                       // above this a star takes its band's last slot
-constexpr int kFullCircle = 23040;                     // 360 degrees in 1/64 degree
 
 struct Star {
     double pos[3];   // position in simulation units, origin at the window's centre

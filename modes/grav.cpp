@@ -20,7 +20,6 @@ constexpr double kMinDistanceSquared = 0.0001;  // keeps the pull finite at the 
 constexpr double kPull = 0.02;                   // the star's pull per tick
 constexpr double kStarFraction = 0.03125;        // the star's largest diameter: 1/32 of the height
 constexpr int kSmallestStar = 2;                 // the star shrinks no further than this
-constexpr int kFullCircle = 23040;               // 360 degrees in 1/64 degree
 constexpr int32_t kNotShown = -1;                // pixel of a planet that is not shown
 
 struct Planet {

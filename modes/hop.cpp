@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kOneThirtieth = 0.03333333333333333;
 constexpr double kOneSeventieth = 0.014285714285714285;
 constexpr int kMapCount = 10;

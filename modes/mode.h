@@ -114,3 +114,23 @@ inline ScreenInfo* screen_info(ModeInfo* mi) { return mi->screen_info; }
 inline GC mode_gc(ModeInfo* mi) { return mi->screen_info->gc; }
 inline int mode_npixels(ModeInfo* mi) { return mi->screen_info->npixels; }
 inline uint32_t mode_pixel(ModeInfo* mi, int slot) { return mi->screen_info->pixels[slot]; }
+
+// Idioms the mode files share.
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kFullCircle = 360 * 64;  // X arc angles are in 1/64 degree
+
+// A screen with a hue ramp to draw in; without one a mode draws in white.
+inline bool has_colour(ModeInfo* mi) { return mode_npixels(mi) > 2; }
+
+// The foreground becomes the ramp colour at `slot`, which moves on to the
+// next slot, wrapping at the end of the ramp; white without a ramp.
+inline void set_next_ramp_colour(ModeInfo* mi, int32_t& slot)
+{
+    if (has_colour(mi)) {
+        XSetForeground(mi->display, mode_gc(mi), mode_pixel(mi, slot));
+        if (++slot >= mode_npixels(mi))
+            slot = 0;
+    } else {
+        XSetForeground(mi->display, mode_gc(mi), mi->white_pixel);
+    }
+}

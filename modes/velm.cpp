@@ -123,7 +123,7 @@ void run_draw_hook(ModeEntry* entry, ModeInfo* mi)
     mi->flags &= ~MI_JUST_INITIALISED;
 }
 
-void start_mode_row(int row)
+ModeInfo* set_up_mode_row(int row)
 {
     chosen_index = row;
     const ModeEntry& entry = mode_catalogue[row];
@@ -145,9 +145,10 @@ void start_mode_row(int row)
         si->pixels[i] = static_cast<uint32_t>(i);
     mi->colour_info[0] = colour_table.ramp_count;
     mi->num_screens = 1;
-
-    run_init_hook(&mode_catalogue[row], mi);
+    return mi;
 }
+
+void start_mode_row(int row) { run_init_hook(&mode_catalogue[row], set_up_mode_row(row)); }
 
 void start_mode_for_second(int32_t second)
 {

@@ -27,6 +27,10 @@ void start_mode_for_second(int32_t second);
 // drawing surface, as a saver whose pick fell on that row would. The generator
 // must already hold the state the pick left.
 void start_mode_row(int row);
+// Everything start_mode_row does before the row's init: the chosen row, the
+// driver's settings, the colour table, the screen and mode records. Returns
+// the record init will receive.
+ModeInfo* set_up_mode_row(int row);
 // The whole start of a saver at calendar second `seed` whose pick fell on `row`:
 // seed, the one draw the pick spends, then the row's start.
 void start_mode_at(int seed, int row);

@@ -1,28 +1,53 @@
-// A saver window's life on a native canvas: the drawing surface set up as
-// SaverProc does at WM_CREATE, a catalogue row started as a saver started at
-// second `seed` would have started it had its pick fallen on that row, ticks,
-// and the release at WM_DESTROY. Used by the render and bench tools and the tests.
+// A saver window's life on a native canvas, for the render and bench tools and
+// the tests.
+//
+// SurfaceCanvas: a canvas with the drawing surface attached as SaverProc
+// attaches it at WM_CREATE, and at its end released as at WM_DESTROY, with the
+// pen and brush still selected deleted as the window's end would take them.
+//
+// CanvasRun: a catalogue row started on such a canvas as a saver started at
+// second `seed` would have started it had its pick fallen on that row, its
+// ticks, and the release at WM_DESTROY.
 #pragma once
 
 #include "modes/velm.h"
 #include "softgdi/softgdi.h"
 #include "xdraw/Xapi.h"
 
+class SurfaceCanvas {
+public:
+    SurfaceCanvas(int width, int height) : canvas_(width, height)
+    {
+        attach_drawing_surface(canvas_.window(), RECT{0, 0, width, height}, canvas_.dc());
+    }
+    ~SurfaceCanvas()
+    {
+        release_drawing_surface();
+        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(BLACK_PEN)));
+        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(WHITE_BRUSH)));
+        drawing_surface = DrawingSurface{};
+    }
+    SurfaceCanvas(const SurfaceCanvas&) = delete;
+    SurfaceCanvas& operator=(const SurfaceCanvas&) = delete;
+
+    const softgdi::Canvas& canvas() const { return canvas_; }
+    HWND window() const { return canvas_.window(); }
+    HDC dc() const { return canvas_.dc(); }
+
+private:
+    softgdi::Canvas canvas_;
+};
+
 class CanvasRun {
 public:
-    CanvasRun(int row, int seed, int width, int height) : canvas_(width, height)
+    CanvasRun(int row, int seed, int width, int height) : surface_(width, height)
     {
         reset_mode_driver();
-        attach_drawing_surface(canvas_.window(), RECT{0, 0, width, height}, canvas_.dc());
         start_mode_at(seed, row);
     }
     ~CanvasRun()
     {
         stop_mode();
-        release_drawing_surface();
-        // What a window's end does for the pen and brush still selected.
-        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(BLACK_PEN)));
-        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(WHITE_BRUSH)));
         reset_mode_driver();
     }
     CanvasRun(const CanvasRun&) = delete;
@@ -35,8 +60,8 @@ public:
         for (int i = 0; i < n; ++i)
             draw_tick();
     }
-    const softgdi::Canvas& canvas() const { return canvas_; }
+    const softgdi::Canvas& canvas() const { return surface_.canvas(); }
 
 private:
-    softgdi::Canvas canvas_;
+    SurfaceCanvas surface_;
 };

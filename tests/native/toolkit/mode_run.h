@@ -1,0 +1,133 @@
+// A catalogue row run on a native canvas with the call log read as marks.
+//
+// Two starts, both through the driver's own set-up of a row:
+//   Start::saver   a saver started at second `seed` whose pick fell on the
+//                  row: the seed, the pick's one draw, the row's init. The
+//                  marks of the start are there before the first tick.
+//   Start::staged  the row set up as the driver sets it up, the generator
+//                  seeded without the pick's draw, init not yet run: a test
+//                  changes mi() (a batchcount, a size, a flag) and calls init().
+// Ticks of a saver start go through the driver's tick; ticks of a staged start
+// call the draw hook on the record as the test left it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "modes/mode.h"
+#include "modes/velm.h"
+#include "tests/native/toolkit/marks.h"
+#include "tools/canvas_run.h"
+#include "xdraw/Xapi.h"
+#include "xdraw/utils.h"
+
+enum class Start { saver, staged };
+
+class ModeRun {
+public:
+    ModeRun(const char* mode, int width, int height, int seed, Start start = Start::saver)
+        : ModeRun(row_named(mode), width, height, seed, start)
+    {
+    }
+    ModeRun(int row, int width, int height, int seed, Start start = Start::saver)
+        : attachment_(&log_), surface_(width, height), start_(start), entry_(&mode_catalogue[row])
+    {
+        reset_mode_driver();
+        seed_random(seed);
+        if (start == Start::saver)
+            next_random();  // the pick's draw
+        mi_ = set_up_mode_row(row);
+        if (start == Start::saver)
+            init();
+        else
+            take();
+    }
+    ~ModeRun()
+    {
+        run_release_hook(entry_, mi_);
+        reset_mode_driver();
+    }
+    ModeRun(const ModeRun&) = delete;
+    ModeRun& operator=(const ModeRun&) = delete;
+
+    // The record every hook receives: the driver's own.
+    ModeInfo& mi() { return *mi_; }
+
+    // Each hook on an emptied log; each returns the marks it drew, which
+    // drawn() keeps until the next hook runs.
+    const std::vector<marks::Mark>& init()
+    {
+        run_init_hook(entry_, mi_);
+        return take();
+    }
+    const std::vector<marks::Mark>& tick()
+    {
+        if (start_ == Start::saver)
+            draw_tick();
+        else
+            run_draw_hook(entry_, mi_);
+        return take();
+    }
+    // n ticks; drawn() holds what the last one drew.
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            tick();
+    }
+    const std::vector<marks::Mark>& refresh()
+    {
+        entry_->refresh(mi_);
+        return take();
+    }
+    const std::vector<marks::Mark>& change()
+    {
+        entry_->change(mi_);
+        return take();
+    }
+    const std::vector<marks::Mark>& release()
+    {
+        run_release_hook(entry_, mi_);
+        return take();
+    }
+
+    // What the last hook drew, as marks and as the GDI calls the log holds.
+    const std::vector<marks::Mark>& drawn() const { return drawn_; }
+    const std::vector<std::string>& calls() const { return calls_; }
+    const softgdi::Canvas& canvas() const { return surface_.canvas(); }
+
+    static int row_named(const char* mode)
+    {
+        const int row = find_mode(mode);
+        if (row < 0) {
+            ADD_FAILURE() << "no catalogue row named " << mode;
+            return 0;
+        }
+        return row;
+    }
+
+private:
+    // Attaches the log before the surface is attached and detaches it after the surface is released.
+    struct Attachment {
+        explicit Attachment(std::vector<std::string>* log) { xdraw::set_call_log(log); }
+        ~Attachment() { xdraw::set_call_log(nullptr); }
+    };
+
+    // Reads what the log gathered since the last hook, then empties it.
+    const std::vector<marks::Mark>& take()
+    {
+        calls_.swap(log_);
+        log_.clear();
+        drawn_ = reader_.read(calls_);
+        return drawn_;
+    }
+
+    std::vector<std::string> log_;  // declared first: there before the start, still there after the end
+    Attachment attachment_;
+    SurfaceCanvas surface_;
+    Start start_;
+    ModeEntry* entry_;
+    ModeInfo* mi_ = nullptr;
+    marks::LogReader reader_;
+    std::vector<std::string> calls_;
+    std::vector<marks::Mark> drawn_;
+};
