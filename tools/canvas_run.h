@@ -10,7 +10,7 @@
 // ticks, and the release at WM_DESTROY.
 #pragma once
 
-#include "modes/velm.h"
+#include "saver/velm.h"
 #include "softgdi/softgdi.h"
 #include "xdraw/Xapi.h"
 

@@ -14,7 +14,7 @@
 
 #include "modes/mode.h"
 #include "tools/bench_options.h"
-#include "modes/velm.h"
+#include "saver/velm.h"
 #include "xdraw/Xapi.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "modes/mode.h"
 #include "modes/modes.h"
-#include "modes/velm.h"
+#include "saver/velm.h"
 #include "tests/native/call_log.h"
 #include "tests/native/mode_stage.h"
 #include "tools/canvas_run.h"

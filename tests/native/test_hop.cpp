@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "modes/modes.h"
-#include "modes/velm.h"
+#include "saver/velm.h"
 #include "tests/native/call_log.h"
 #include "tools/canvas_run.h"
 #include "xdraw/utils.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "modes/mode.h"
-#include "modes/velm.h"
+#include "saver/velm.h"
 #include "softgdi/softgdi.h"
 #include "tools/canvas_run.h"
 #include "xdraw/color.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "modes/mode.h"
-#include "modes/velm.h"
+#include "saver/velm.h"
 #include "tests/native/call_log.h"
 #include "tests/native/mode_stage.h"
 

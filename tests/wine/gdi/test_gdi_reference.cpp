@@ -21,7 +21,7 @@
 
 #include "modes/clock.h"
 #include "modes/mode.h"
-#include "modes/velm.h"
+#include "saver/velm.h"
 #include "tests/wine/gdi/ppm.h"
 #include "tests/wine/gdi/primitive_scenes.h"
 #include "xdraw/Xapi.h"

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "modes/velm.h"
+#include "saver/velm.h"
 #include "tests/e2e/drawing_pick.h"
 
 using host_test::kDesktopKey;

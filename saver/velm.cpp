@@ -1,4 +1,4 @@
-#include "modes/velm.h"
+#include "saver/velm.h"
 
 #include <cstring>
 #include <ctime>

@@ -3,7 +3,7 @@
 // SaverProc to the host.
 
 #include "host/quillon.h"
-#include "modes/velm.h"
+#include "saver/velm.h"
 #include "xdraw/Xapi.h"
 
 LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
