@@ -88,3 +88,5 @@ int find_mode(const char* name)
             return i;
     return -1;
 }
+
+void reset_mode_process_state() { flame_reset_shared_state(); }

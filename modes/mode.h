@@ -106,6 +106,11 @@ extern ModeEntry mode_catalogue[kModeCount];
 void clear_window_hook(ModeInfo* mi);
 void empty_hook(ModeInfo* mi);
 
+// Puts the module-level state a mode keeps for the life of the process (it
+// outlives release by design) back as at program start: for tools and tests
+// that start many modes in one process.
+void reset_mode_process_state();
+
 // Index of the row with this name, or -1.
 int find_mode(const char* name);
 

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "modes/modes.h"
 #include "xdraw/color.h"
 #include "xdraw/utils.h"
 
@@ -191,6 +190,5 @@ void reset_mode_driver()
     driver_settings = DriverSettings{};
     chosen_index = 0;
     current_mode = nullptr;
-    // Module-level mode state that outlives a release, as at program start.
-    flame_reset_shared_state();
+    reset_mode_process_state();
 }

@@ -28,8 +28,8 @@
 
 #include "modes/clock.h"
 #include "modes/mode.h"
-#include "tests/wine/gdi/ppm.h"
-#include "tests/wine/gdi/primitive_scenes.h"
+#include "tools/ppm.h"
+#include "tools/primitive_scenes.h"
 #include "tools/canvas_run.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "modes/clock.h"
 #include "modes/mode.h"
 #include "saver/velm.h"
-#include "tests/wine/gdi/ppm.h"
-#include "tests/wine/gdi/primitive_scenes.h"
+#include "tools/ppm.h"
+#include "tools/primitive_scenes.h"
 #include "xdraw/Xapi.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/wine/gdi/primitive_scenes.h"
+#include "tools/primitive_scenes.h"
 
 #include <initializer_list>
 
