@@ -63,7 +63,7 @@ ModeEntry mode_catalogue[kModeCount] = {
      "Shows spinning lines a la Qix(tm)", 0, nullptr},
     {"roll", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 100000, 25, 1, -64, 0.6f, "",
      "Shows a rolling ball", 0, nullptr},
-    {"rotor", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 4, 20, 1, 0.4f, "",
+    {"rotor", init_rotor, draw_rotor, release_rotor, refresh_rotor, init_rotor, nullptr, &kNoOptions, 10000, 4, 20, 1, 0.4f, "",
      "Shows Dorn's Roto-Rooter", 0, nullptr},
     {"sierpinski", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 400000, 2000, 100, 1, 1.0f, "",
      "Shows Sierpinski's triangle", 0, nullptr},
