@@ -85,7 +85,8 @@ public:
             f = 2;
         p.coprime_set_rejected = false;
         while (loop_gcd(loop_gcd(loop_gcd(p.factor[0], p.factor[1]), p.factor[2]), p.factor[3]) != 1) {
-            p.coprime_set_rejected |= std::gcd(std::gcd(p.factor[0], p.factor[1]), std::gcd(p.factor[2], p.factor[3])) == 1;
+            const int divisor = std::gcd(std::gcd(p.factor[0], p.factor[1]), std::gcd(p.factor[2], p.factor[3]));
+            p.coprime_set_rejected |= divisor == 1;
             for (int& f : p.factor) {
                 const int magnitude = next_random() % 7 == 0 ? 3 : 1 + (next_random() & 1);
                 f = (next_random() & 1) ? magnitude : -magnitude;
