@@ -126,8 +126,11 @@ void draw_fadeplot(ModeInfo* mi)
     set_next_ramp_colour(mi, fp->colour);
 
     const int32_t per_curve = fp->point_count / fp->curve_count;
-    const int32_t left = fp->width / 2 - fp->radius;
-    const int32_t top = fp->height / 2 - fp->radius;
+    // The stretched figure spans 2*radius*factor pixels; it is centred on the
+    // window, so on a window more than twice as wide as high (or high as wide)
+    // it does not run off one edge.
+    const int32_t left = fp->width / 2 - fp->radius * fp->factor_x;
+    const int32_t top = fp->height / 2 - fp->radius * fp->factor_y;
     int32_t k = 0;
     for (int32_t j = 0; j < fp->curve_count; ++j) {
         for (int32_t i = 0; i < per_curve; ++i) {
