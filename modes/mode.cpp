@@ -33,7 +33,7 @@ ModeEntry mode_catalogue[kModeCount] = {
      "Shows a meadow of daisies", 0, nullptr},
     {"deco", init_deco, draw_deco, release_deco, init_deco, init_deco, nullptr, &kNoOptions, 1000000, -30, 2, -10, 0.8f, "",
      "Shows art as ugly as sin", 0, nullptr},
-    {"drift", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 30, 1, 1, 1.0f, "",
+    {"drift", init_drift, draw_drift, release_drift, clear_window_hook, init_drift, nullptr, &kNoOptions, 10000, 30, 1, 1, 1.0f, "",
      "Shows cosmic drifting flame fractals", 0, nullptr},
     {"fadeplot", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 30000, 10, 1500, 1, 0.6f, "",
      "Shows a fading plot of sine squared", 0, nullptr},
