@@ -65,7 +65,7 @@ ModeEntry mode_catalogue[kModeCount] = {
      "Shows a rolling ball", 0, nullptr},
     {"rotor", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 4, 20, 1, 0.4f, "",
      "Shows Dorn's Roto-Rooter", 0, nullptr},
-    {"sierpinski", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 400000, 2000, 100, 1, 1.0f, "",
+    {"sierpinski", init_sierpinski, draw_sierpinski, release_sierpinski, empty_hook, init_sierpinski, nullptr, &kNoOptions, 400000, 2000, 100, 1, 1.0f, "",
      "Shows Sierpinski's triangle", 0, nullptr},
     {"sphere", init_sphere, draw_sphere, release_sphere, refresh_sphere, init_sphere, nullptr, &kNoOptions, 5000, 1, 20, 0, 1.0f, "",
      "Shows a bunch of shaded spheres", 0, nullptr},
