@@ -193,4 +193,5 @@ void reset_mode_driver()
     current_mode = nullptr;
     // Module-level mode state that outlives a release, as at program start.
     flame_reset_shared_state();
+    drift_reset_shared_state();
 }
