@@ -375,4 +375,4 @@ TEST(Drift, ReleaseLeavesNoObjectAndDrawWaitsForTheNextInit)
     EXPECT_EQ(softgdi::live_objects(), before);
 }
 
-}  // namespace
+} // namespace

@@ -248,4 +248,4 @@ TEST(Sierpinski, ReleaseLeavesNoObjectAndDrawWaitsForTheNextInit)
     EXPECT_EQ(softgdi::live_objects(), before);
 }
 
-}  // namespace
+} // namespace
