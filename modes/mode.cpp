@@ -33,7 +33,7 @@ ModeEntry mode_catalogue[kModeCount] = {
      "Shows a meadow of daisies", 0, nullptr},
     {"deco", init_deco, draw_deco, release_deco, init_deco, init_deco, nullptr, &kNoOptions, 1000000, -30, 2, -10, 0.8f, "",
      "Shows art as ugly as sin", 0, nullptr},
-    {"drift", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 30, 1, 1, 1.0f, "",
+    {"drift", init_drift, draw_drift, release_drift, clear_window_hook, init_drift, nullptr, &kNoOptions, 10000, 30, 1, 1, 1.0f, "",
      "Shows cosmic drifting flame fractals", 0, nullptr},
     {"fadeplot", init_fadeplot, draw_fadeplot, release_fadeplot, empty_hook, init_fadeplot, nullptr, &kNoOptions, 30000, 10, 1500, 1, 0.6f, "",
      "Shows a fading plot of sine squared", 0, nullptr},
@@ -65,7 +65,7 @@ ModeEntry mode_catalogue[kModeCount] = {
      "Shows a rolling ball", 0, nullptr},
     {"rotor", init_rotor, draw_rotor, release_rotor, refresh_rotor, init_rotor, nullptr, &kNoOptions, 10000, 4, 20, 1, 0.4f, "",
      "Shows Dorn's Roto-Rooter", 0, nullptr},
-    {"sierpinski", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 400000, 2000, 100, 1, 1.0f, "",
+    {"sierpinski", init_sierpinski, draw_sierpinski, release_sierpinski, empty_hook, init_sierpinski, nullptr, &kNoOptions, 400000, 2000, 100, 1, 1.0f, "",
      "Shows Sierpinski's triangle", 0, nullptr},
     {"sphere", init_sphere, draw_sphere, release_sphere, refresh_sphere, init_sphere, nullptr, &kNoOptions, 5000, 1, 20, 0, 1.0f, "",
      "Shows a bunch of shaded spheres", 0, nullptr},
@@ -89,4 +89,8 @@ int find_mode(const char* name)
     return -1;
 }
 
-void reset_mode_process_state() { flame_reset_shared_state(); }
+void reset_mode_process_state()
+{
+    flame_reset_shared_state();
+    drift_reset_shared_state();
+}

@@ -28,6 +28,8 @@ void release_deco(ModeInfo* mi);
 void init_drift(ModeInfo* mi);
 void draw_drift(ModeInfo* mi);
 void release_drift(ModeInfo* mi);
+// Puts drift's module-level spare random half and stored random bits back to program start.
+void drift_reset_shared_state();
 void init_fadeplot(ModeInfo* mi);
 void draw_fadeplot(ModeInfo* mi);
 void release_fadeplot(ModeInfo* mi);
