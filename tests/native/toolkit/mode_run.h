@@ -131,3 +131,19 @@ private:
     std::vector<std::string> calls_;
     std::vector<marks::Mark> drawn_;
 };
+
+// Where a replay of a start begins, without running anything: the colour table
+// the driver builds for the row, and the generator as the start leaves it for
+// init (for Start::saver: seeded with `seed` and the pick's draw spent; for
+// Start::staged: seeded only). A test works out its prediction from here, then
+// runs the real start with a ModeRun of the same row, seed and start, which
+// seeds again.
+inline void replay_start(const char* mode, int seed, Start start = Start::saver)
+{
+    reset_mode_driver();
+    set_up_mode_row(ModeRun::row_named(mode));
+    reset_mode_driver();
+    seed_random(seed);
+    if (start == Start::saver)
+        next_random();  // the pick's draw
+}
