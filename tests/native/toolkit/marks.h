@@ -149,6 +149,10 @@ inline std::string to_string(const Mark& m)
 }
 
 inline std::ostream& operator<<(std::ostream& out, const Mark& m) { return out << to_string(m); }
+inline std::ostream& operator<<(std::ostream& out, const Pen& p)
+{
+    return out << "pen " << colour_text(p.colour) << " width " << p.width << " style " << p.style;
+}
 
 // Reads call logs into marks. The reader keeps the objects and selections it
 // has seen, so the lines of one start and its ticks are read in order, piece

@@ -74,6 +74,14 @@ public:
         for (int i = 0; i < n; ++i)
             tick();
     }
+    // The marks of each of the next n ticks.
+    std::vector<std::vector<marks::Mark>> tick_marks(int n)
+    {
+        std::vector<std::vector<marks::Mark>> out;
+        for (int i = 0; i < n; ++i)
+            out.push_back(tick());
+        return out;
+    }
     const std::vector<marks::Mark>& refresh()
     {
         entry_->refresh(mi_);
@@ -94,6 +102,8 @@ public:
     const std::vector<marks::Mark>& drawn() const { return drawn_; }
     const std::vector<std::string>& calls() const { return calls_; }
     const softgdi::Canvas& canvas() const { return surface_.canvas(); }
+    // The pen selected when the last hook returned: what the next line would be drawn in.
+    const marks::Pen& pen() const { return reader_.pen(); }
 
     static int row_named(const char* mode)
     {
