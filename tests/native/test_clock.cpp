@@ -488,4 +488,123 @@ TEST(Clock, CatalogueRowOverASaverRun)
     set_clock_time_source(nullptr);
 }
 
+// The layouts of a start worked out from the generator by the mode's rules,
+// independently of the mode. Each clock has up to eight attempts; an attempt
+// draws the size (a random size only), the face, dot, hour, minute and second
+// colours, then x and y, and is thrown away whole when its centre is closer to
+// an earlier clock's than half their sizes and face widths together.
+struct PlacedClock {
+    int x, y, size;
+    COLORREF face, dot, hour, minute, second;
+};
+
+struct LayoutReplay {
+    int width, height, count, row_size;
+    int retries = 0;      // attempts thrown away before a clock found its place
+    int near_misses = 0;  // clocks placed closer than their placing radii together
+
+    std::vector<PlacedClock> lay_out()
+    {
+        std::vector<PlacedClock> placed;
+        const int largest = std::max(16, std::min(width, height));
+        for (int c = 0; c < count; ++c) {
+            bool found = false;
+            for (int attempt = 0; attempt < 8 && !found; ++attempt) {
+                PlacedClock k{};
+                k.size = row_size < -16 ? 16 + next_random() % (std::min(-row_size, largest) - 16 + 1)
+                                        : std::min(std::max(row_size, 16), largest);
+                for (COLORREF* colour : {&k.face, &k.dot, &k.hour, &k.minute, &k.second})
+                    *colour = table_colour(next_random() % 64);
+                const int r = radius(k);
+                k.x = static_cast<int>(next_random() * (1.0 / 2147483648.0) * (width - 2 * r + 1) + r);
+                k.y = static_cast<int>(next_random() * (1.0 / 2147483648.0) * (height - 2 * r + 1) + r);
+                found = true;
+                bool near = false;
+                for (const PlacedClock& e : placed) {
+                    const double d = std::sqrt(double(e.x - k.x) * (e.x - k.x) + double(e.y - k.y) * (e.y - k.y));
+                    if (static_cast<int>(d) < (e.size + face_width(e) + face_width(k) + k.size) / 2)
+                        found = false;
+                    else if (d < radius(e) + radius(k))
+                        near = true;
+                }
+                if (found) {
+                    placed.push_back(k);
+                    near_misses += near;
+                } else {
+                    ++retries;
+                }
+            }
+            if (!found)
+                break;  // this clock and the rest stay hidden
+        }
+        return placed;
+    }
+
+    static int face_width(const PlacedClock& k) { return k.size * 9 / 200; }
+    static int radius(const PlacedClock& k) { return face_width(k) + k.size / 2 + 1; }
+};
+
+// A clock's face and dot as marks: the face circle in its width, the dot a
+// disc 9/200 of the size wide, 90/200 above the centre, or a point.
+std::vector<Mark> face_and_dot(const PlacedClock& k, bool on)
+{
+    const int fw = LayoutReplay::face_width(k), dot = k.size * 9 / 200, offset = k.size * 90 / 200;
+    const COLORREF black = RGB(0, 0, 0);
+    const Pen face_pen{PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER, fw, on ? k.face : black};
+    const COLORREF dot_colour = on ? k.dot : black;
+    Mark dot_mark = dot > 1 ? Mark{Kind::Pie, circle_numbers(k.x - dot / 2, k.y - offset - dot / 2, dot),
+                                   Pen{0, 0, dot_colour}, dot_colour}
+                            : Mark{Kind::Point, {k.x, k.y - offset}, Pen{}, dot_colour};
+    return {arc(circle_numbers(k.x - k.size / 2, k.y - k.size / 2, k.size), face_pen), dot_mark};
+}
+
+TEST(Clock, LayoutsFollowFromTheSeed)
+{
+    // Random sizes, so that the size's draw before the colours shows, odd
+    // sizes give their face boxes, crowded windows make clocks retry a place
+    // with a new size and new colours, and some clocks stand closer than
+    // their placing radii would allow. Init lays the clocks out undrawn; the
+    // first tick erases that layout in black and draws a new one.
+    struct Case {
+        int width, height, batchcount, size, seed;
+    } cases[] = {{400, 300, 6, -200, 4242}, {640, 480, 16, -200, 7}, {300, 300, 5, -150, 99},
+                 {1920, 1080, 16, -400, 12}, {200, 120, 4, -121, 31337}};
+    int retries = 0, near_misses = 0, odd = 0, shown = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " + std::to_string(c.seed));
+        replay_start("clock", c.seed, Start::staged);
+        LayoutReplay replay{c.width, c.height, c.batchcount, c.size};
+        const std::vector<PlacedClock> at_init = replay.lay_out();
+        const std::vector<PlacedClock> first = replay.lay_out();
+
+        ClockWindow w(c.width, c.height, c.batchcount, 200, c.size, c.seed);
+        const std::vector<Mark> drawn = w.tick();
+        ASSERT_EQ(drawn.size(), kMarksPerClock * (at_init.size() + first.size()));
+        for (size_t i = 0; i < at_init.size() + first.size(); ++i) {
+            const bool on = i >= at_init.size();
+            const PlacedClock& k = on ? first[i - at_init.size()] : at_init[i];
+            const std::vector<Mark> part(drawn.begin() + kMarksPerClock * i, drawn.begin() + kMarksPerClock * i + 2);
+            EXPECT_TRUE(same_marks(part, face_and_dot(k, on))) << "clock " << i;
+            if (on) {
+                // The hands' lines in their colours.
+                const std::vector<Mark> hands = lines(std::vector<Mark>(
+                    drawn.begin() + kMarksPerClock * i, drawn.begin() + kMarksPerClock * (i + 1)));
+                ASSERT_EQ(hands.size(), 3u);
+                EXPECT_EQ((std::vector<COLORREF>{hands[0].colour, hands[1].colour, hands[2].colour}),
+                          (std::vector<COLORREF>{k.hour, k.minute, k.second}))
+                    << "clock " << i;
+                odd += k.size % 2;
+                ++shown;
+            }
+        }
+        retries += replay.retries;
+        near_misses += replay.near_misses;
+    }
+    // The cases hold each thing they are there for.
+    EXPECT_GT(retries, 3);
+    EXPECT_GT(near_misses, 3);
+    EXPECT_GT(odd, 3);
+    EXPECT_GT(shown, 20);
+}
+
 } // namespace
