@@ -48,7 +48,7 @@ void init_blot(ModeInfo* mi)
     b->mirror_y = next_random() & 1;
     b->mirror_x = b->mirror_y ? next_random() & 1 : 1;
 
-    if (mode_npixels(mi) > 2)
+    if (has_colour(mi))
         b->colour_slot = random_below(mode_npixels(mi));
     if (b->step <= 0)
         b->step = 3;
@@ -74,7 +74,7 @@ void draw_blot(ModeInfo* mi)
     if (!b || !b->points)
         return;
 
-    if (mode_npixels(mi) > 2) {
+    if (has_colour(mi)) {
         XSetForeground(mi->display, mode_gc(mi), mode_pixel(mi, b->colour_slot));
         if (++b->colour_slot >= mode_npixels(mi))
             b->colour_slot = 0;

@@ -156,7 +156,7 @@ void draw_segment(ModeInfo* mi, const BraidState& b, const Segment& seg, float t
 {
     const int32_t npixels = mode_npixels(mi);
     uint32_t pen = mi->white_pixel;
-    if (npixels > 2) {
+    if (has_colour(mi)) {
         double colour_use = (static_cast<double>(colour) + kComponentSpacing * seg.component) -
                             ((static_cast<double>(t) + psi) * npixels) * kMinusSlotsPerRadian;
         while (colour_use >= npixels)
@@ -237,7 +237,7 @@ void init_braid(ModeInfo* mi)
         b->word[b->word_length++] = letter;
     }
 
-    b->start_colour = mode_npixels(mi) > 2 ? static_cast<float>(random_below(mode_npixels(mi))) : 0.0f;
+    b->start_colour = has_colour(mi) ? static_cast<float>(random_below(mode_npixels(mi))) : 0.0f;
 
     label_components(*b);
 }

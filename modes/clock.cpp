@@ -117,7 +117,7 @@ bool place_clock(ModeInfo* mi, ClockState& s, int c)
         k.dot_offset = k.size * kDotOffset / kScale;
         k.radius = k.face_width + k.size / 2 + 1;
 
-        if (mode_npixels(mi) > 2) {
+        if (has_colour(mi)) {
             k.face_colour = mode_pixel(mi, random_below(mode_npixels(mi)));
             k.dot_colour = mode_pixel(mi, random_below(mode_npixels(mi)));
             k.hour_hand.colour = mode_pixel(mi, random_below(mode_npixels(mi)));

@@ -18,6 +18,10 @@ constexpr int kStemSlot = 24;          // ramp slot of every stem
 constexpr int kAvoidLow = 14;          // petals and centres avoid slots kAvoidLow..kAvoidHigh,
 constexpr int kAvoidHigh = 28;         // the band round the stem's green
 constexpr int kDotsPerPetal = 5;
+constexpr int kSizeMin = 20, kSizeChoices = 21;        // a flower's size per 300 pixels of height: 20..40
+constexpr int kLeanMin = 75, kLeanChoices = 50;        // its stem's lean, either way: 75..124
+constexpr int kPetalsMin = 6, kPetalsChoices = 6;      // its petals: 6..11
+constexpr int kDegreesInCircle = 360;                  // the first petal's angle, whole degrees
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr bool kGardenOption = false;  // the "garden" option: nothing ever sets it
@@ -54,7 +58,7 @@ void plant_flower(ModeInfo* mi, const DaisyState& ds, int32_t c)
     // Farther flowers (small c) stand higher and are smaller.
     const int32_t y = ds.horizon + static_cast<int32_t>(static_cast<double>(c * c) * ds.row_step / n_flowers);
     const int32_t s =
-        ((20 + random_below(21)) * ds.height / 300) * (c * c + 1) * 2 / (n_flowers * n_flowers + 1);
+        ((kSizeMin + random_below(kSizeChoices)) * ds.height / 300) * (c * c + 1) * 2 / (n_flowers * n_flowers + 1);
 
     int32_t x;
     if (ds.garden) {
@@ -65,17 +69,17 @@ void plant_flower(ModeInfo* mi, const DaisyState& ds, int32_t c)
         x = random_below(ds.width);
     }
 
-    int32_t k = 75 + random_below(50);
+    int32_t k = kLeanMin + random_below(kLeanChoices);
     k *= random_sign();
     const int32_t lean = k * 20 / 100;
 
     XSetLineAttributes(mi->display, mode_gc(mi), static_cast<unsigned>(s / 24 + 1), LineSolid, CapNotLast,
                        JoinRound);
-    XSetForeground(mi->display, mode_gc(mi), npixels > 2 ? mode_pixel(mi, kStemSlot) : mi->white_pixel);
+    XSetForeground(mi->display, mode_gc(mi), has_colour(mi) ? mode_pixel(mi, kStemSlot) : mi->white_pixel);
     XDrawLine(mi->display, mi->window, mode_gc(mi), x + lean * s / 100, y + s, x, y);
     XSetLineAttributes(mi->display, mode_gc(mi), 1, LineSolid, CapNotLast, JoinRound);
 
-    const int32_t petal_count = 6 + random_below(6);
+    const int32_t petal_count = kPetalsMin + random_below(kPetalsChoices);
 
     // Petals: rows of dots radiating from the head.
     const int32_t dot = s / 6;
@@ -88,7 +92,7 @@ void plant_flower(ModeInfo* mi, const DaisyState& ds, int32_t c)
             p = random_below(npixels);
         while (in_stem_band(p));
     }
-    const float a0 = static_cast<float>(random_below(360) * kRadiansPerDegree);
+    const float a0 = static_cast<float>(random_below(kDegreesInCircle) * kRadiansPerDegree);
     const float step = static_cast<float>(kTwoPi / petal_count);
 
     XSetForeground(mi->display, mode_gc(mi), mi->black_pixel);

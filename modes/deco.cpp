@@ -38,13 +38,7 @@ void paint_leaf(ModeInfo* mi, DecoState& d, int32_t x, int32_t y, int32_t w, int
 {
     if (w <= 2 || h <= 2)
         return;  // no room inside the one-pixel inset
-    if (mode_npixels(mi) > 2) {
-        XSetForeground(mi->display, mode_gc(mi), mode_pixel(mi, d.colour_slot));
-        if (++d.colour_slot >= mode_npixels(mi))
-            d.colour_slot = 0;
-    } else {
-        XSetForeground(mi->display, mode_gc(mi), mi->white_pixel);
-    }
+    set_next_ramp_colour(mi, d.colour_slot);
     XFillRectangle(mi->display, mi->window, mode_gc(mi), x + 1, y + 1, static_cast<unsigned>(w - 2),
                    static_cast<unsigned>(h - 2));
 }
@@ -77,7 +71,7 @@ void init_deco(ModeInfo* mi)
     if (!d)
         return;
 
-    if (mode_npixels(mi) > 2) {
+    if (has_colour(mi)) {
         d->background = static_cast<int32_t>(mode_pixel(mi, random_below(mode_npixels(mi))));
         d->colour_slot = random_below(mode_npixels(mi));
     } else {

@@ -192,7 +192,7 @@ void init_flame(ModeInfo* mi)
     f->max_leaves = mi->cycles;
 
     XClearWindow(mi->display, mi->window);
-    if (mode_npixels(mi) > 2) {
+    if (has_colour(mi)) {
         f->colour = half_random(mode_npixels(mi));
         XSetForeground(mi->display, mode_gc(mi), mode_pixel(mi, f->colour));
     } else {
@@ -214,7 +214,7 @@ void draw_flame(ModeInfo* mi)
         if (mode_npixels(mi) <= 2)
             XSetForeground(mi->display, mode_gc(mi), mi->white_pixel);
         alternate = !alternate;
-    } else if (mode_npixels(mi) > 2) {
+    } else if (has_colour(mi)) {
         XSetForeground(mi->display, mode_gc(mi), mode_pixel(mi, f->colour));
         if (--f->colour < 0)
             f->colour = mode_npixels(mi) - 1;

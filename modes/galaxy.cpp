@@ -235,7 +235,7 @@ void step_star(ModeInfo* mi, const GalaxyState& gs, const Galaxy& g, Star& s)
 
     if (in_window(gs, s.px, s.py, s.size)) {
         XSetForeground(mi->display, mode_gc(mi),
-                       mode_npixels(mi) > 2 ? mode_pixel(mi, s.colour) : mi->white_pixel);
+                       has_colour(mi) ? mode_pixel(mi, s.colour) : mi->white_pixel);
         draw_star(mi, s.px, s.py, s.size);
     }
 }

@@ -90,7 +90,7 @@ void draw_star_circle(ModeInfo* mi, const GravState& gs)
 
 uint32_t random_colour(ModeInfo* mi)
 {
-    return mode_npixels(mi) > 2 ? mode_pixel(mi, random_below(mode_npixels(mi))) : mi->white_pixel;
+    return has_colour(mi) ? mode_pixel(mi, random_below(mode_npixels(mi))) : mi->white_pixel;
 }
 
 // The planet loops run over the count as an unsigned 8-bit number.

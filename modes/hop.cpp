@@ -203,7 +203,7 @@ void init_hop(ModeInfo* mi)
     const double range = std::sqrt(cy * cy + cx * cx) / (1.0 + unit());
     pick_parameters(*h, range);
 
-    if (mode_npixels(mi) > 2)
+    if (has_colour(mi))
         h->colour = random_below(mode_npixels(mi));
     h->x = 0.0;
     h->y = 0.0;
@@ -226,7 +226,7 @@ void draw_hop(ModeInfo* mi)
         return;  // no picture was started, or its buffer could not be had: a black window
 
     h->inc += 1;
-    if (mode_npixels(mi) > 2) {
+    if (has_colour(mi)) {
         XSetForeground(mi->display, mode_gc(mi), mode_pixel(mi, h->colour));
         if (++h->colour >= mode_npixels(mi))
             h->colour = 0;

@@ -219,7 +219,7 @@ void draw_main_stroke(ModeInfo* mi, const Bolt& b, int o)
 
 void draw_side_lines(ModeInfo* mi, const LightningState& s, const Bolt& b, int o)
 {
-    XSetForeground(mi->display, mode_gc(mi), mode_npixels(mi) > 2 ? mode_pixel(mi, s.colour) : mi->white_pixel);
+    XSetForeground(mi->display, mode_gc(mi), has_colour(mi) ? mode_pixel(mi, s.colour) : mi->white_pixel);
     draw_main_stroke(mi, b, -o);
     draw_main_stroke(mi, b, o);
     for (int k = 0; k < b.branch_count; ++k) {

@@ -111,13 +111,7 @@ void compute_points(const LisaLoop& l, int32_t o, XPoint* out)
 // Each segment gets the next ramp colour.
 void set_segment_colour(ModeInfo* mi, LisaLoop& l)
 {
-    if (mode_npixels(mi) > 2) {
-        XSetForeground(mi->display, mode_gc(mi), mode_pixel(mi, l.colour));
-        if (++l.colour >= mode_npixels(mi))
-            l.colour = 0;
-    } else {
-        XSetForeground(mi->display, mode_gc(mi), mi->white_pixel);
-    }
+    set_next_ramp_colour(mi, l.colour);
 }
 
 void draw_segment(ModeInfo* mi, const XPoint* points, int32_t nsteps, int32_t i)

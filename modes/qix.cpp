@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int kNarrowWidth = 100;  // windows narrower than this get a short, slow trail
+constexpr int kSpeedChoices = 16;        // speeds a bounce can give: speed_range, a third of it and up
+constexpr int kNarrowSpeedChoices = 4;   // the same in a narrow window
+constexpr int kNarrowTrailDivisor = 4;   // a narrow window's trail is this much shorter
 
 struct QixState {
     int32_t colour_slot;     // ramp slot of the next line drawn
@@ -63,16 +66,16 @@ void init_qix(ModeInfo* mi)
 
     q->width = mi->width;
     q->height = mi->height;
-    q->speed_range = 16;
+    q->speed_range = kSpeedChoices;
     q->redrawing = 0;
     if (q->width < kNarrowWidth) {
-        q->speed_range = 4;
-        q->point_count /= 4;  // the ring keeps its full allocation
+        q->speed_range = kNarrowSpeedChoices;
+        q->point_count /= kNarrowTrailDivisor;  // the ring keeps its full allocation
     }
     q->next_point = 0;
     q->min_speed = q->speed_range / 3;
 
-    if (mode_npixels(mi) > 2)
+    if (has_colour(mi))
         q->colour_slot = random_below(mode_npixels(mi));
 
     q->dx1 = random_speed(*q);
@@ -109,13 +112,7 @@ void draw_qix(ModeInfo* mi)
     XSetForeground(mi->display, mode_gc(mi), mi->black_pixel);
     draw_stored_line(mi, *q, q->oldest);
 
-    if (mode_npixels(mi) > 2) {
-        XSetForeground(mi->display, mode_gc(mi), mode_pixel(mi, q->colour_slot));
-        if (++q->colour_slot >= mode_npixels(mi))
-            q->colour_slot = 0;
-    } else {
-        XSetForeground(mi->display, mode_gc(mi), mi->white_pixel);
-    }
+    set_next_ramp_colour(mi, q->colour_slot);
     XDrawLine(mi->display, mi->window, mode_gc(mi), q->x1, q->y1, q->x2, q->y2);
 
     q->points[q->next_point] = {q->x1, q->y1};

@@ -67,7 +67,7 @@ void start_sphere(ModeInfo* mi, SphereState& s)
     // The sweep starts on the side the direction points away from.
     s.offset_x = -(s.radius * s.dir_x);
     s.offset_y = -(s.radius * s.dir_y);
-    if (mode_npixels(mi) > 2)
+    if (has_colour(mi))
         s.colour = random_below(mode_npixels(mi));
 }
 

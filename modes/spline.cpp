@@ -158,13 +158,7 @@ void draw_spline(ModeInfo* mi)
         move_axis(*sp, p.y, p.dy, sp->height);
     }
 
-    if (mode_npixels(mi) > 2) {
-        XSetForeground(mi->display, mode_gc(mi), mode_pixel(mi, sp->colour));
-        if (++sp->colour >= mode_npixels(mi))
-            sp->colour = 0;
-    } else {
-        XSetForeground(mi->display, mode_gc(mi), mi->white_pixel);
-    }
+    set_next_ramp_colour(mi, sp->colour);
 
     draw_closed_spline(mi, *sp);
 

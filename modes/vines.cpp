@@ -14,6 +14,10 @@
 namespace {
 
 constexpr double kInverseTwoPi = 0.15915494309189535;  // 1 / 2 pi
+constexpr int kTurnMin = 60, kTurnChoices = 720;        // a vine's turning step: 60..779
+constexpr int kLengthMin = 100, kLengthChoices = 3000;  // its segments: 100..3099
+constexpr int kScaleMin = 10, kScaleChoices = 10;       // its scale, in lengths per pixel: 10..19
+constexpr int kVinesMin = 30, kVinesChoices = 100;      // vines in one picture: 30..129
 
 struct VinesState {
     int32_t angle;           // turning accumulator: a whole number taken as radians
@@ -34,14 +38,14 @@ void start_vine(ModeInfo* mi, VinesState& v)
 {
     v.origin_x = random_below(mi->width);
     v.origin_y = random_below(mi->height);
-    v.turn = random_below(720) + 60;
-    v.length = random_below(3000) + 100;
-    v.scale = (random_below(10) + 10) * v.length;
+    v.turn = random_below(kTurnChoices) + kTurnMin;
+    v.length = random_below(kLengthChoices) + kLengthMin;
+    v.scale = (random_below(kScaleChoices) + kScaleMin) * v.length;
 
     v.x2 = 1;
     v.segment = v.angle = v.x1 = v.y1 = v.y2 = 0;
 
-    if (mode_npixels(mi) > 2)
+    if (has_colour(mi))
         XSetForeground(mi->display, mode_gc(mi), mode_pixel(mi, random_below(mode_npixels(mi))));
     else
         XSetForeground(mi->display, mode_gc(mi), mi->white_pixel);
@@ -63,7 +67,7 @@ void init_vines(ModeInfo* mi)
 
     v->segment = 0;
     v->length = 0;
-    v->vines_left = random_below(100) + 30;
+    v->vines_left = random_below(kVinesChoices) + kVinesMin;
 
     XClearWindow(mi->display, mi->window);
 }

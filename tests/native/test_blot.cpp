@@ -1,6 +1,6 @@
 // Blot: points per frame, the symmetry of every walk step, the colour per
-// frame and the restart after `cycles` frames, read from the drawing calls;
-// every call of a blot's frames and its restart replayed from the seed.
+// frame and the restart after `cycles` frames, read from the marks drawn;
+// every mark of a blot's frames and its restart replayed from the seed.
 
 #include <gtest/gtest.h>
 
@@ -9,57 +9,37 @@
 #include <vector>
 
 #include "modes/mode.h"
-#include "tests/native/call_log.h"
-#include "tests/native/mode_stage.h"
+#include "tests/native/toolkit/marks.h"
+#include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
 
 namespace {
 
-struct Point {
-    int x, y;
-};
+using namespace marks;
 
-struct Frame {
-    bool cleared;  // the window was cleared during this tick
-    std::vector<Point> points;
-    std::vector<COLORREF> pens;
-};
-
-std::vector<Frame> run_blot(int width, int height, int ticks, int seed)
+// What each tick drew, and the pen each left selected.
+std::vector<std::vector<Mark>> run_blot(int width, int height, int ticks, int seed,
+                                        std::vector<Pen>* pens_after = nullptr)
 {
-    LoggedRun run(find_mode("blot"), seed, width, height);
-    std::vector<Frame> frames;
+    ModeRun run("blot", width, height, seed);
+    std::vector<std::vector<Mark>> frames;
     for (int t = 0; t < ticks; ++t) {
-        Frame f{false, {}, {}};
-        for (const std::string& line : run.tick()) {
-            const LoggedCall call = read_call(line);
-            if (call.name == "SetPixelV")
-                f.points.push_back({call.arg(0), call.arg(1)});
-            else if (call.name == "CreatePen")
-                f.pens.push_back(static_cast<COLORREF>(call.arg(2)));
-            else if (call.name == "FillRect")
-                f.cleared = true;
-        }
-        frames.push_back(f);
+        frames.push_back(run.tick());
+        if (pens_after)
+            pens_after->push_back(run.pen());
     }
     return frames;
 }
 
 // How many points each walk step gives: 2 with one mirror, 4 with both.
-int group_size(const Frame& f, int width, int height)
+int group_size(const std::vector<Mark>& points, int width, int height)
 {
-    const Point& p = f.points[0];
-    const Point& q = f.points[1];
-    if (q.x == width - p.x && q.y == p.y && f.points.size() >= 4 && f.points[2].x == p.x &&
-        f.points[2].y == height - p.y)
+    const Mark& p = points[0];
+    const Mark& q = points[1];
+    if (q[0] == width - p[0] && q[1] == p[1] && points.size() >= 4 && points[2][0] == p[0] &&
+        points[2][1] == height - p[1])
         return 4;
     return 2;
-}
-
-// The calls one drawing operation makes, as the log shows them.
-std::string point(int x, int y, int index)
-{
-    return "SetPixelV " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(table_colour(index));
 }
 
 // The blots of one start worked out from the generator by the mode's rules,
@@ -73,44 +53,44 @@ public:
     BlotReplay(int width, int height) : width_(width), height_(height), start_(init()) {}
 
     // What the first init drew.
-    const std::vector<std::string>& start() const { return start_; }
+    const std::vector<Mark>& start() const { return start_; }
 
-    // One frame's calls, with the next blot's init after frame cycles + 1.
-    std::vector<std::string> frame()
+    // One frame's marks, with the next blot's init after frame cycles + 1.
+    std::vector<Mark> frame()
     {
-        std::vector<std::string> calls{foreground_call(slot_)};
+        std::vector<Mark> drawn;
         const int colour = slot_;
         slot_ = (slot_ + 1) % 64;
         int x = width_ / 2, y = height_ / 2;
         for (unsigned left = static_cast<unsigned>(budget_); left >= 4;) {
             x += next_random() % 9 - 4;
             y += next_random() % 9 - 4;
-            calls.push_back(point(x, y, colour));
+            drawn.push_back(point(x, y, colour));
             --left;
             if (mirror_x_) {
-                calls.push_back(point(width_ - x, y, colour));
+                drawn.push_back(point(width_ - x, y, colour));
                 --left;
             }
             if (mirror_y_) {
-                calls.push_back(point(x, height_ - y, colour));
+                drawn.push_back(point(x, height_ - y, colour));
                 --left;
             }
             if (mirror_x_ && mirror_y_) {
-                calls.push_back(point(width_ - x, height_ - y, colour));
+                drawn.push_back(point(width_ - x, height_ - y, colour));
                 --left;
             }
         }
         if (++frame_ > 30) {
-            const std::vector<std::string> restart = init();
-            calls.insert(calls.end(), restart.begin(), restart.end());
+            const std::vector<Mark> restart = init();
+            drawn.insert(drawn.end(), restart.begin(), restart.end());
         }
-        return calls;
+        return drawn;
     }
 
     const std::vector<Symmetry>& symmetries() const { return symmetries_; }
 
 private:
-    std::vector<std::string> init()
+    std::vector<Mark> init()
     {
         mirror_y_ = next_random() & 1;
         mirror_x_ = mirror_y_ ? next_random() & 1 : 1;
@@ -118,14 +98,14 @@ private:
         slot_ = next_random() % 64;
         budget_ = (width_ / 32 + 1) * (height_ / 32 + 1) * 6;
         frame_ = 0;
-        return {clear_call(width_, height_), foreground_call(64)};
+        return {clear(width_, height_)};
     }
 
     int width_, height_;
     bool mirror_x_ = false, mirror_y_ = false;
     int slot_ = 0, budget_ = 0, frame_ = 0;
     std::vector<Symmetry> symmetries_;
-    std::vector<std::string> start_;  // declared last: the init that fills it sets the fields above
+    std::vector<Mark> start_;  // declared last: the init that fills it sets the fields above
 };
 
 TEST(Blot, PointsPerFrameFollowTheWindowArea)
@@ -133,12 +113,12 @@ TEST(Blot, PointsPerFrameFollowTheWindowArea)
     // 1024 x 768: (32 + 1) x (24 + 1) cells of 6 points.
     const int budget = 33 * 25 * 6;
     for (int seed : {11, 12, 13, 14}) {
-        const std::vector<Frame> frames = run_blot(1024, 768, 5, seed);
-        for (const Frame& f : frames) {
-            const int group = group_size(f, 1024, 768);
-            EXPECT_LE(static_cast<int>(f.points.size()), budget);
-            EXPECT_GT(static_cast<int>(f.points.size()), budget - 4);
-            EXPECT_EQ(f.points.size() % group, 0u);
+        for (const std::vector<Mark>& frame : run_blot(1024, 768, 5, seed)) {
+            const std::vector<Mark> drawn = points(frame);
+            const int group = group_size(drawn, 1024, 768);
+            EXPECT_LE(static_cast<int>(drawn.size()), budget);
+            EXPECT_GT(static_cast<int>(drawn.size()), budget - 4);
+            EXPECT_EQ(drawn.size() % group, 0u);
         }
     }
 }
@@ -148,32 +128,33 @@ TEST(Blot, EveryStepIsMirroredAndWalksAtMostFourPixels)
     const int w = 320, h = 200;
     int kinds[3] = {0, 0, 0};  // left-right only, top-bottom only, both
     for (int seed = 1; seed <= 12; ++seed) {
-        const Frame f = run_blot(w, h, 1, seed)[0];
-        const Point& a = f.points[0];
-        const Point& b = f.points[1];
-        const bool lr_first = b.x == w - a.x && b.y == a.y;
-        const bool tb_first = b.x == a.x && b.y == h - a.y;
+        const std::vector<Mark> f = points(run_blot(w, h, 1, seed)[0]);
+        const Mark& a = f[0];
+        const Mark& b = f[1];
+        const bool lr_first = b[0] == w - a[0] && b[1] == a[1];
+        const bool tb_first = b[0] == a[0] && b[1] == h - a[1];
         ASSERT_TRUE(lr_first || tb_first) << "seed " << seed;
         const int group = group_size(f, w, h);
         ++kinds[group == 4 ? 2 : lr_first ? 0 : 1];
-        Point previous{w / 2, h / 2};
-        for (size_t i = 0; i + group <= f.points.size(); i += group) {
-            const Point& p = f.points[i];
-            EXPECT_LE(std::abs(p.x - previous.x), 4) << "seed " << seed;
-            EXPECT_LE(std::abs(p.y - previous.y), 4) << "seed " << seed;
+        int previous_x = w / 2, previous_y = h / 2;
+        for (size_t i = 0; i + group <= f.size(); i += group) {
+            const int x = f[i][0], y = f[i][1];
+            EXPECT_LE(std::abs(x - previous_x), 4) << "seed " << seed;
+            EXPECT_LE(std::abs(y - previous_y), 4) << "seed " << seed;
             if (group == 4) {
-                EXPECT_EQ(f.points[i + 1].x, w - p.x);
-                EXPECT_EQ(f.points[i + 2].y, h - p.y);
-                EXPECT_EQ(f.points[i + 3].x, w - p.x);
-                EXPECT_EQ(f.points[i + 3].y, h - p.y);
+                EXPECT_EQ(f[i + 1][0], w - x);
+                EXPECT_EQ(f[i + 2][1], h - y);
+                EXPECT_EQ(f[i + 3][0], w - x);
+                EXPECT_EQ(f[i + 3][1], h - y);
             } else if (lr_first) {
-                EXPECT_EQ(f.points[i + 1].x, w - p.x);
-                EXPECT_EQ(f.points[i + 1].y, p.y);
+                EXPECT_EQ(f[i + 1][0], w - x);
+                EXPECT_EQ(f[i + 1][1], y);
             } else {
-                EXPECT_EQ(f.points[i + 1].x, p.x);
-                EXPECT_EQ(f.points[i + 1].y, h - p.y);
+                EXPECT_EQ(f[i + 1][0], x);
+                EXPECT_EQ(f[i + 1][1], h - y);
             }
-            previous = p;
+            previous_x = x;
+            previous_y = y;
         }
     }
     // Twelve seeds see more than one kind of symmetry.
@@ -182,18 +163,21 @@ TEST(Blot, EveryStepIsMirroredAndWalksAtMostFourPixels)
 
 TEST(Blot, NewBlotAfterCyclesFramesAndOneHuePerFrame)
 {
-    const std::vector<Frame> frames = run_blot(200, 150, 70, 99);
+    std::vector<Pen> pens_after;
+    const std::vector<std::vector<Mark>> frames = run_blot(200, 150, 70, 99, &pens_after);
     for (size_t t = 0; t < frames.size(); ++t) {
         // Frames 31 and 62 (ticks 30 and 61 counted from 0) end in a new blot.
         const bool restart = t == 30 || t == 61;
-        EXPECT_EQ(frames[t].cleared, restart) << "tick " << t;
+        EXPECT_EQ(count(frames[t], Kind::Clear), restart ? 1u : 0u) << "tick " << t;
+        if (restart)
+            EXPECT_EQ(frames[t].back(), clear(200, 150)) << "tick " << t << ": the clear ends the frame";
         // One ramp colour per frame, then white for the new blot's start.
-        ASSERT_EQ(frames[t].pens.size(), restart ? 2u : 1u) << "tick " << t;
-        if (restart) {
-            EXPECT_EQ(frames[t].pens[1], RGB(255, 255, 255));
-        }
+        const std::vector<COLORREF> colours = colour_changes(points(frames[t]));
+        ASSERT_EQ(colours.size(), 1u) << "tick " << t;
+        EXPECT_GE(ramp_slot_of(colours[0]), 0) << "tick " << t;
+        EXPECT_EQ(pens_after[t], (restart ? thin_pen(64) : Pen{0, 0, colours[0]})) << "tick " << t;
         if (t > 0 && t != 31 && t != 62) {
-            EXPECT_NE(frames[t].pens[0], frames[t - 1].pens[0]) << "tick " << t;
+            EXPECT_NE(colours[0], colour_changes(points(frames[t - 1]))[0]) << "tick " << t;
         }
     }
 }
@@ -213,22 +197,23 @@ TEST(Blot, EveryCallOfABlotAndItsRestartFollowsFromTheSeed)
                                   std::to_string(c.seed);
         // The replay and the mode draw from the one generator: the whole run is
         // worked out first, in the colours the run's table will hold.
-        build_colour_table(64, mode_catalogue[find_mode("blot")].saturation);
-        seed_random(c.seed);
-        next_random();  // the driver's pick
+        replay_start("blot", c.seed);
         BlotReplay replay(c.width, c.height);
-        std::vector<std::string> start{foreground_call(64)};  // the driver's white pen, before init
-        start.insert(start.end(), replay.start().begin(), replay.start().end());
-        std::vector<std::vector<std::string>> expected;
+        const std::vector<Mark> start = replay.start();
+        std::vector<std::vector<Mark>> expected;
         for (int f = 1; f <= frames; ++f)
             expected.push_back(replay.frame());
         seen.insert(seen.end(), replay.symmetries().begin(), replay.symmetries().end());
 
-        LoggedRun run(find_mode("blot"), c.seed, c.width, c.height);
-        expect_same_calls(calls_named(run.log, {"CreatePen", "FillRect", "SetPixelV"}), start, where + ", start");
-        for (int f = 1; f <= frames; ++f)
-            expect_same_calls(calls_named(run.tick(), {"CreatePen", "FillRect", "SetPixelV"}), expected[static_cast<size_t>(f - 1)],
-                              where + ", frame " + std::to_string(f));
+        ModeRun run("blot", c.width, c.height, c.seed);
+        EXPECT_TRUE(same_marks(run.drawn(), start)) << where << ", start";
+        EXPECT_EQ(run.pen(), thin_pen(64)) << where << ": a blot starts in white";
+        for (int f = 1; f <= frames; ++f) {
+            EXPECT_TRUE(same_marks(run.tick(), expected[static_cast<size_t>(f - 1)])) << where << ", frame " << f;
+            // Each frame draws in its hue; the restart leaves white selected.
+            const Pen frame_pen{0, 0, expected[static_cast<size_t>(f - 1)].front().colour};
+            EXPECT_EQ(run.pen(), f == 31 ? thin_pen(64) : frame_pen) << where << ", frame " << f;
+        }
     }
     // The replayed blots had each symmetry.
     for (BlotReplay::Symmetry symmetry : {BlotReplay::kLeftRight, BlotReplay::kTopBottom, BlotReplay::kBoth})
@@ -238,10 +223,9 @@ TEST(Blot, EveryCallOfABlotAndItsRestartFollowsFromTheSeed)
 TEST(Blot, TinyWindowsDrawOneStep)
 {
     for (int side : {1, 2, 31}) {
-        const std::vector<Frame> frames = run_blot(side, side, 40, 3);
-        for (const Frame& f : frames) {
-            EXPECT_GE(f.points.size(), 2u) << side;  // 6 points budget: one step of 2 or 4 points
-            EXPECT_LE(f.points.size(), 4u) << side;
+        for (const std::vector<Mark>& frame : run_blot(side, side, 40, 3)) {
+            EXPECT_GE(points(frame).size(), 2u) << side;  // 6 points budget: one step of 2 or 4 points
+            EXPECT_LE(points(frame).size(), 4u) << side;
         }
     }
 }

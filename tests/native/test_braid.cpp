@@ -512,6 +512,53 @@ TEST(Braid, WordRules)
     EXPECT_GT(extended, 3);
 }
 
+TEST(Braid, WordsFollowFromTheSeed)
+{
+    // The draws of init replayed from the seed up to the word: the flow's
+    // sense, the strand count, the length, each letter (generator, then sign)
+    // redrawn while it undoes the letter before it, the last redrawn while it
+    // undoes the first, then letters appended until every generator occurs,
+    // each redrawn only while it would undo both its neighbours round the ring.
+    int compared = 0, appended = 0;
+    BraidRun run(1, 64, 48);
+    for (int seed = 1; seed <= 80; ++seed) {
+        seed_random(seed);
+        next_random();  // the flow's sense
+        const int strands = 3 + next_random() % 13;
+        const int longest = std::min(6 * strands, 50);
+        const int length = 8 + next_random() % (longest - 8 + 1);
+        auto letter = [&] {
+            const int g = 1 + next_random() % (strands - 1);
+            return (next_random() & 1) ? g : -g;
+        };
+        std::vector<int> word(static_cast<size_t>(length));
+        for (size_t k = 0; k < word.size(); ++k)
+            do
+                word[k] = letter();
+            while (k > 0 && word[k] == -word[k - 1]);
+        while (word[0] == -word.back())
+            word.back() = letter();
+        while (!uses_every_generator(word, strands, word.size()) && word.size() < 50) {
+            int next;
+            do
+                next = letter();
+            while (next == -word.back() && word[0] == -next);
+            word.push_back(next);
+            ++appended;
+        }
+
+        run.restart(seed, 40000, 40000, 15);
+        const DecodedBraid d = decode(run, run.tick());
+        EXPECT_EQ(d.strands, strands) << "seed " << seed;
+        if (500 % word.size() == 0)
+            continue;  // a word this long cannot be read back from the picture
+        ++compared;
+        EXPECT_EQ(d.word, word) << "seed " << seed;
+    }
+    EXPECT_GT(compared, 60);
+    EXPECT_GT(appended, 20);
+}
+
 TEST(Braid, ComponentsGetColourOffsetsOfTwelveSlots)
 {
     BraidRun run(1, 64, 48);

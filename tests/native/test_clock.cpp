@@ -17,11 +17,13 @@
 
 #include "modes/clock.h"
 #include "modes/modes.h"
-#include "tests/native/call_log.h"
-#include "tests/native/mode_stage.h"
+#include "tests/native/toolkit/marks.h"
+#include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
 
 namespace {
+
+using namespace marks;
 
 constexpr std::time_t kThreeOClock = 3 * 3600;  // 1970-01-01 03:00:00 UTC
 
@@ -47,44 +49,29 @@ void use_test_clock(std::time_t start)
     queued.clear();
 }
 
-// A face as the log shows it: the arc's box and the pen it was drawn with.
+// A face as the marks show it: the arc's box and the pen it was drawn with.
 struct Face {
     int x, y, size, face_width;
     bool on;  // drawn in colour, not in black
 };
 
-std::vector<Face> faces(const std::vector<std::string>& log)
+std::vector<Face> faces(const std::vector<Mark>& drawn)
 {
     std::vector<Face> out;
-    LoggedCall pen;
-    for (const std::string& line : log) {
-        const LoggedCall c = read_call(line);
-        if (c.name == "ExtCreatePen")
-            pen = c;
-        else if (c.name == "Arc") {
-            const int size = static_cast<int>(c.args[2] - c.args[0]);
-            out.push_back({static_cast<int>(c.args[0]) + size / 2, static_cast<int>(c.args[1]) + size / 2, size,
-                           static_cast<int>(pen.args[1]), pen.args[2] != 0});
-        }
+    for (const Mark& m : only(drawn, Kind::Arc)) {
+        const int size = m[2] - m[0];
+        out.push_back({m[0] + size / 2, m[1] + size / 2, size, m.pen.width, m.pen.colour != RGB(0, 0, 0)});
     }
     return out;
 }
 
-std::vector<Face> faces_on(const std::vector<std::string>& log)
+std::vector<Face> faces_on(const std::vector<Mark>& drawn)
 {
     std::vector<Face> out;
-    for (const Face& f : faces(log))
+    for (const Face& f : faces(drawn))
         if (f.on)
             out.push_back(f);
     return out;
-}
-
-int count(const std::vector<std::string>& log, const std::string& name)
-{
-    int n = 0;
-    for (const std::string& line : log)
-        n += read_call(line).name == name;
-    return n;
 }
 
 // The hands' lines in order: from the centre to the tip.
@@ -92,53 +79,53 @@ struct Stroke {
     int x, y, dx, dy;
 };
 
-std::vector<Stroke> strokes(const std::vector<std::string>& log)
+std::vector<Stroke> strokes(const std::vector<Mark>& drawn)
 {
     std::vector<Stroke> out;
-    LoggedCall from;
-    for (const std::string& line : log) {
-        const LoggedCall c = read_call(line);
-        if (c.name == "MoveToEx")
-            from = c;
-        else if (c.name == "LineTo")
-            out.push_back({static_cast<int>(from.args[0]), static_cast<int>(from.args[1]),
-                           static_cast<int>(c.args[0] - from.args[0]), static_cast<int>(c.args[1] - from.args[1])});
-    }
+    for (const Mark& m : lines(drawn))
+        out.push_back({m[0], m[1], m[2] - m[0], m[3] - m[1]});
     return out;
 }
 
-// The lines that say where something is drawn, without its colour.
-std::vector<std::string> geometry(const std::vector<std::string>& log)
+// Where each mark is drawn, without its colour.
+std::vector<std::vector<int>> geometry(const std::vector<Mark>& drawn)
 {
-    std::vector<std::string> out;
-    for (const std::string& line : log) {
-        const LoggedCall c = read_call(line);
-        if (c.name == "Arc" || c.name == "Pie" || c.name == "MoveToEx" || c.name == "LineTo")
-            out.push_back(line);
-        else if (c.name == "SetPixelV")
-            out.push_back("SetPixelV " + std::to_string(c.args[0]) + " " + std::to_string(c.args[1]));
-    }
+    std::vector<std::vector<int>> out;
+    for (const Mark& m : drawn)
+        if (m.kind != Kind::Clear)
+            out.push_back(m.at);
     return out;
 }
 
-// Geometry lines one clock draws: face, dot, and per hand a disc, a line and a disc.
-constexpr int kGeometryPerClock = 1 + 1 + 3 * 4;
+// Marks one clock draws: face, dot, and per hand a disc, a line and a disc.
+constexpr int kMarksPerClock = 1 + 1 + 3 * 3;
 
-// The clock hooks on a stage with row values of the test's choosing, reading
-// the test clock; init has run.
-class ClockWindow : public ModeStage {
+// The clock row staged with values of the test's choosing, reading the test
+// clock; init has run.
+class ClockWindow {
 public:
     ClockWindow(int width, int height, int batchcount, int cycles, int size, int seed = 4242,
                 std::time_t start = kThreeOClock)
-        : ModeStage("clock", width, height, seed)
+        : run_("clock", width, height, seed, Start::staged)
     {
         use_test_clock(start);
-        mi.batchcount = batchcount;
-        mi.cycles = cycles;
-        mi.size = size;
-        init();
+        run_.mi().batchcount = batchcount;
+        run_.mi().cycles = cycles;
+        run_.mi().size = size;
+        init_marks = run_.init();
     }
     ~ClockWindow() { set_clock_time_source(nullptr); }
+
+    const std::vector<Mark>& tick() { return run_.tick(); }
+    const std::vector<Mark>& drawn() const { return run_.drawn(); }
+    void init() { run_.init(); }
+    void refresh() { run_.refresh(); }
+    void release() { run_.release(); }
+
+    std::vector<Mark> init_marks;  // what init drew
+
+private:
+    ModeRun run_;
 };
 
 TEST(Clock, CatalogueRowHooks)
@@ -258,38 +245,47 @@ TEST(Clock, HandsOfA200PixelClockAtGivenTimes)
 TEST(Clock, PartsOfA200PixelClock)
 {
     ClockWindow w(640, 480, 1, 200, 200);
-    const std::vector<std::string> first = w.tick();
+    const std::vector<Mark> first = w.tick();
     const std::vector<Face> shown = faces_on(first);
     ASSERT_EQ(shown.size(), 1u);
     const Face& f = shown[0];
     EXPECT_EQ(f.size, 200);
     EXPECT_EQ(f.face_width, 9);
 
-    // The tick erases init's clock, then draws the new one with the same calls: the
-    // second half of its pens and discs belong to the clock in colour.
-    std::vector<long long> pen_widths;
-    std::vector<std::vector<long long>> boxes;
-    for (const std::string& line : first) {
-        const LoggedCall c = read_call(line);
-        if (c.name == "ExtCreatePen")
-            pen_widths.push_back(c.args[1]);
-        if (c.name == "Pie")
-            boxes.push_back({c.args[0], c.args[1], c.args[2], c.args[3]});
-    }
-    ASSERT_EQ(pen_widths.size(), 10u);
-    ASSERT_EQ(boxes.size(), 14u);
-    // Face 9, the dot's width 1, then the hour, minute and second hands.
-    EXPECT_EQ(std::vector<long long>(pen_widths.begin() + 5, pen_widths.end()),
-              (std::vector<long long>{9, 1, 10, 5, 2}));
-    auto box = [](int l, int t, int d) { return std::vector<long long>{l, t, l + d, t + d}; };
-    // The dot 9 wide, 90 above the centre; every hand a disc of its width at both ends (03:00:00).
-    const std::vector<std::vector<long long>> expected = {
-        box(f.x - 4, f.y - 90 - 4, 9),
-        box(f.x - 5, f.y - 5, 10), box(f.x + 50 - 5, f.y - 5, 10),
-        box(f.x - 2, f.y - 2, 5), box(f.x - 2, f.y - 75 - 2, 5),
-        box(f.x - 1, f.y - 1, 2), box(f.x - 1, f.y - 80 - 1, 2),
+    // The tick erases init's clock, then draws the new one with the same
+    // marks: the second half belongs to the clock in colour. Face 9 wide, the
+    // dot with the one-pixel pen of its colour, then the hour, minute and second hands
+    // 10, 5 and 2 wide; the dot 9 wide, 90 above the centre; every hand a disc
+    // of its width at both ends (03:00:00).
+    ASSERT_EQ(first.size(), 2u * kMarksPerClock);
+    const std::vector<Mark> drawn(first.begin() + kMarksPerClock, first.end());
+    const unsigned wide = PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER;
+    struct Part {
+        Kind kind;
+        std::vector<int> box;
+        int pen_width;
     };
-    EXPECT_EQ(std::vector<std::vector<long long>>(boxes.begin() + 7, boxes.end()), expected);
+    auto box = [](int l, int t, int d) { return std::vector<int>{l, t, l + d, t + d}; };
+    const Part parts[] = {
+        {Kind::Arc, box(f.x - 100, f.y - 100, 200), 9},
+        {Kind::Pie, box(f.x - 4, f.y - 90 - 4, 9), 0},
+        {Kind::Pie, box(f.x - 5, f.y - 5, 10), 10},
+        {Kind::Line, {f.x, f.y, f.x + 50, f.y}, 10},
+        {Kind::Pie, box(f.x + 50 - 5, f.y - 5, 10), 10},
+        {Kind::Pie, box(f.x - 2, f.y - 2, 5), 5},
+        {Kind::Line, {f.x, f.y, f.x, f.y - 75}, 5},
+        {Kind::Pie, box(f.x - 2, f.y - 75 - 2, 5), 5},
+        {Kind::Pie, box(f.x - 1, f.y - 1, 2), 2},
+        {Kind::Line, {f.x, f.y, f.x, f.y - 80}, 2},
+        {Kind::Pie, box(f.x - 1, f.y - 80 - 1, 2), 2},
+    };
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(to_string(drawn[i]));
+        EXPECT_EQ(drawn[i].kind, parts[i].kind) << i;
+        EXPECT_EQ(std::vector<int>(drawn[i].at.begin(), drawn[i].at.begin() + 4), parts[i].box) << i;
+        EXPECT_EQ(drawn[i].pen.width, parts[i].pen_width) << i;
+        EXPECT_EQ(drawn[i].pen.style, parts[i].pen_width ? wide : 0u) << i;
+    }
 }
 
 TEST(Clock, RandomDrawsOfALayout)
@@ -298,12 +294,12 @@ TEST(Clock, RandomDrawsOfALayout)
     // dot, hour, minute and second colours, then x, then y. Init lays out once, undrawn.
     const int seed = 31337;
     ClockWindow w(640, 480, 1, 200, 200, seed);
-    const std::vector<std::string> first = w.tick();
+    const std::vector<Mark> first = w.tick();
 
     seed_random(seed);
     for (int i = 0; i < 7; ++i)
         next_random();
-    std::vector<long long> colours;
+    std::vector<COLORREF> colours;
     for (int i = 0; i < 5; ++i) {
         const int slot = next_random() % 64;
         colours.push_back(table_colour(slot));
@@ -311,12 +307,11 @@ TEST(Clock, RandomDrawsOfALayout)
     const int x = static_cast<int>(next_random() * (1.0 / 2147483648.0) * (640 - 110 - 110 + 1) + 110);
     const int y = static_cast<int>(next_random() * (1.0 / 2147483648.0) * (480 - 110 - 110 + 1) + 110);
 
-    std::vector<long long> drawn_colours;
-    for (const std::string& line : first) {
-        const LoggedCall c = read_call(line);
-        if (c.name == "CreatePen" && c.args[2] != 0)
-            drawn_colours.push_back(c.args[2]);
-    }
+    // The clock in colour: its face, dot and the three hands' lines.
+    ASSERT_EQ(first.size(), 2u * kMarksPerClock);
+    const std::vector<Mark> drawn(first.begin() + kMarksPerClock, first.end());
+    const std::vector<COLORREF> drawn_colours = {drawn[0].colour, drawn[1].colour, drawn[3].colour, drawn[6].colour,
+                                                 drawn[9].colour};
     EXPECT_EQ(drawn_colours, colours);
     const std::vector<Face> shown = faces_on(first);
     ASSERT_EQ(shown.size(), 1u);
@@ -336,9 +331,9 @@ TEST(Clock, DiscsOrPointsByClockSize)
     };
     for (const Case& c : cases) {
         ClockWindow w(640, 480, 1, 200, c.size);
-        const std::vector<std::string> first = w.tick();  // the undrawn layout erased, the new one drawn
-        EXPECT_EQ(count(first, "Pie"), 2 * c.pies) << "size " << c.size;
-        EXPECT_EQ(count(first, "SetPixelV"), 2 * c.points) << "size " << c.size;
+        const std::vector<Mark> first = w.tick();  // the undrawn layout erased, the new one drawn
+        EXPECT_EQ(count(first, Kind::Pie), 2u * c.pies) << "size " << c.size;
+        EXPECT_EQ(count(first, Kind::Point), 2u * c.points) << "size " << c.size;
     }
 }
 
@@ -347,14 +342,14 @@ TEST(Clock, HandsMoveOnlyWhenTheSecondChanges)
     ClockWindow w(1920, 1080, 3, 200, 200);
     const size_t shown = faces_on(w.tick()).size();
     ASSERT_EQ(shown, 3u);
-    const std::vector<Stroke> at_three = strokes(w.log);
+    const std::vector<Stroke> at_three = strokes(w.drawn());
 
     for (int t = 0; t < 5; ++t)
         EXPECT_TRUE(w.tick().empty()) << "same second, tick " << t;
 
     now = kThreeOClock + 1;
-    const std::vector<std::string> moved = w.tick();
-    EXPECT_EQ(count(moved, "Arc"), 0);  // faces and dots stay
+    const std::vector<Mark> moved = w.tick();
+    EXPECT_EQ(count(moved, Kind::Arc), 0u);  // faces and dots stay
     const std::vector<Stroke> s = strokes(moved);
     ASSERT_EQ(s.size(), 6 * shown);
     for (size_t c = 0; c < shown; ++c) {
@@ -402,7 +397,7 @@ TEST(Clock, LayoutTicksByCycles)
         ClockWindow w(640, 480, 4, c.cycles, -200);
         std::vector<int> seen;
         for (int t = 1; t <= c.ticks; ++t)
-            if (count(w.tick(), "Arc") > 0)
+            if (count(w.tick(), Kind::Arc) > 0)
                 seen.push_back(t);
         EXPECT_EQ(seen, c.layout_ticks) << "cycles " << c.cycles;
     }
@@ -411,24 +406,27 @@ TEST(Clock, LayoutTicksByCycles)
 TEST(Clock, NewLayoutErasesTheOldOneInBlack)
 {
     ClockWindow w(640, 480, 8, 10, -200);
-    const std::vector<std::string> first = w.tick();
-    const std::vector<std::string> first_geometry = geometry(first);
+    const std::vector<Mark> first = w.tick();
+    const std::vector<std::vector<int>> first_geometry = geometry(first);
     const size_t first_shown = faces_on(first).size();
-    const std::vector<std::string> drawn(first_geometry.end() - static_cast<long>(kGeometryPerClock * first_shown),
-                                         first_geometry.end());
+    const std::vector<std::vector<int>> drawn(first_geometry.end() - static_cast<long>(kMarksPerClock * first_shown),
+                                              first_geometry.end());
     for (int t = 2; t < 11; ++t)
         w.tick();
-    const std::vector<std::string> second = w.tick();  // tick 11
+    const std::vector<Mark> second = w.tick();  // tick 11
     const std::vector<Face> all = faces(second);
     ASSERT_EQ(all.size(), first_shown + faces_on(second).size());
     for (size_t c = 0; c < first_shown; ++c)
         EXPECT_FALSE(all[c].on);
-    const std::vector<std::string> second_geometry = geometry(second);
-    const std::vector<std::string> erased(second_geometry.begin(),
-                                          second_geometry.begin() + static_cast<long>(kGeometryPerClock * first_shown));
+    const std::vector<std::vector<int>> second_geometry = geometry(second);
+    const std::vector<std::vector<int>> erased(
+        second_geometry.begin(), second_geometry.begin() + static_cast<long>(kMarksPerClock * first_shown));
     EXPECT_EQ(erased, drawn);
+    // Every mark of the erase is black: the lines' and arcs' pens, the discs' fill, the points.
+    for (size_t i = 0; i < kMarksPerClock * first_shown; ++i)
+        EXPECT_EQ(second[i].colour, RGB(0, 0, 0)) << to_string(second[i]);
     // No pixel of any kind is cleared between layouts.
-    EXPECT_EQ(count(second, "FillRect"), 0);
+    EXPECT_EQ(count(second, Kind::Clear), 0u);
 }
 
 TEST(Clock, RefreshRedrawsEveryClockOnce)
@@ -436,7 +434,7 @@ TEST(Clock, RefreshRedrawsEveryClockOnce)
     ClockWindow w(1920, 1080, 3, 200, 100);
     const size_t shown = faces_on(w.tick()).size();
     w.refresh();
-    const std::vector<std::string> redrawn = w.tick();
+    const std::vector<Mark> redrawn = w.tick();
     EXPECT_EQ(faces_on(redrawn).size(), shown);
     EXPECT_EQ(faces(redrawn).size(), shown);  // nothing erased
     EXPECT_TRUE(w.tick().empty());
@@ -451,7 +449,7 @@ TEST(Clock, NothingDrawnWithoutState)
     EXPECT_TRUE(w.tick().empty());
     // A later init starts afresh.
     w.init();
-    EXPECT_GT(count(w.tick(), "Arc"), 0);
+    EXPECT_GT(count(w.tick(), Kind::Arc), 0u);
 }
 
 TEST(Clock, TinyWindowsDrawClocksOfSixteen)
@@ -468,8 +466,8 @@ TEST(Clock, CatalogueRowOverASaverRun)
 {
     use_test_clock(kThreeOClock);
     {
-        LoggedRun run(find_mode("clock"), 12345, 640, 480);
-        const std::vector<std::string>& log = run.tick();
+        ModeRun run("clock", 640, 480, 12345);
+        const std::vector<Mark>& log = run.tick();
         const std::vector<Face> shown = faces_on(log);
         EXPECT_GE(shown.size(), 1u);
         EXPECT_LE(shown.size(), 16u);
@@ -488,6 +486,125 @@ TEST(Clock, CatalogueRowOverASaverRun)
         EXPECT_LT(last[2].dy, 0);
     }
     set_clock_time_source(nullptr);
+}
+
+// The layouts of a start worked out from the generator by the mode's rules,
+// independently of the mode. Each clock has up to eight attempts; an attempt
+// draws the size (a random size only), the face, dot, hour, minute and second
+// colours, then x and y, and is thrown away whole when its centre is closer to
+// an earlier clock's than half their sizes and face widths together.
+struct PlacedClock {
+    int x, y, size;
+    COLORREF face, dot, hour, minute, second;
+};
+
+struct LayoutReplay {
+    int width, height, count, row_size;
+    int retries = 0;      // attempts thrown away before a clock found its place
+    int near_misses = 0;  // clocks placed closer than their placing radii together
+
+    std::vector<PlacedClock> lay_out()
+    {
+        std::vector<PlacedClock> placed;
+        const int largest = std::max(16, std::min(width, height));
+        for (int c = 0; c < count; ++c) {
+            bool found = false;
+            for (int attempt = 0; attempt < 8 && !found; ++attempt) {
+                PlacedClock k{};
+                k.size = row_size < -16 ? 16 + next_random() % (std::min(-row_size, largest) - 16 + 1)
+                                        : std::min(std::max(row_size, 16), largest);
+                for (COLORREF* colour : {&k.face, &k.dot, &k.hour, &k.minute, &k.second})
+                    *colour = table_colour(next_random() % 64);
+                const int r = radius(k);
+                k.x = static_cast<int>(next_random() * (1.0 / 2147483648.0) * (width - 2 * r + 1) + r);
+                k.y = static_cast<int>(next_random() * (1.0 / 2147483648.0) * (height - 2 * r + 1) + r);
+                found = true;
+                bool near = false;
+                for (const PlacedClock& e : placed) {
+                    const double d = std::sqrt(double(e.x - k.x) * (e.x - k.x) + double(e.y - k.y) * (e.y - k.y));
+                    if (static_cast<int>(d) < (e.size + face_width(e) + face_width(k) + k.size) / 2)
+                        found = false;
+                    else if (d < radius(e) + radius(k))
+                        near = true;
+                }
+                if (found) {
+                    placed.push_back(k);
+                    near_misses += near;
+                } else {
+                    ++retries;
+                }
+            }
+            if (!found)
+                break;  // this clock and the rest stay hidden
+        }
+        return placed;
+    }
+
+    static int face_width(const PlacedClock& k) { return k.size * 9 / 200; }
+    static int radius(const PlacedClock& k) { return face_width(k) + k.size / 2 + 1; }
+};
+
+// A clock's face and dot as marks: the face circle in its width, the dot a
+// disc 9/200 of the size wide, 90/200 above the centre, or a point.
+std::vector<Mark> face_and_dot(const PlacedClock& k, bool on)
+{
+    const int fw = LayoutReplay::face_width(k), dot = k.size * 9 / 200, offset = k.size * 90 / 200;
+    const COLORREF black = RGB(0, 0, 0);
+    const Pen face_pen{PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER, fw, on ? k.face : black};
+    const COLORREF dot_colour = on ? k.dot : black;
+    Mark dot_mark = dot > 1 ? Mark{Kind::Pie, circle_numbers(k.x - dot / 2, k.y - offset - dot / 2, dot),
+                                   Pen{0, 0, dot_colour}, dot_colour}
+                            : Mark{Kind::Point, {k.x, k.y - offset}, Pen{}, dot_colour};
+    return {arc(circle_numbers(k.x - k.size / 2, k.y - k.size / 2, k.size), face_pen), dot_mark};
+}
+
+TEST(Clock, LayoutsFollowFromTheSeed)
+{
+    // Random sizes, so that the size's draw before the colours shows, odd
+    // sizes give their face boxes, crowded windows make clocks retry a place
+    // with a new size and new colours, and some clocks stand closer than
+    // their placing radii would allow. Init lays the clocks out undrawn; the
+    // first tick erases that layout in black and draws a new one.
+    struct Case {
+        int width, height, batchcount, size, seed;
+    } cases[] = {{400, 300, 6, -200, 4242}, {640, 480, 16, -200, 7}, {300, 300, 5, -150, 99},
+                 {1920, 1080, 16, -400, 12}, {200, 120, 4, -121, 31337}};
+    int retries = 0, near_misses = 0, odd = 0, shown = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " + std::to_string(c.seed));
+        replay_start("clock", c.seed, Start::staged);
+        LayoutReplay replay{c.width, c.height, c.batchcount, c.size};
+        const std::vector<PlacedClock> at_init = replay.lay_out();
+        const std::vector<PlacedClock> first = replay.lay_out();
+
+        ClockWindow w(c.width, c.height, c.batchcount, 200, c.size, c.seed);
+        const std::vector<Mark> drawn = w.tick();
+        ASSERT_EQ(drawn.size(), kMarksPerClock * (at_init.size() + first.size()));
+        for (size_t i = 0; i < at_init.size() + first.size(); ++i) {
+            const bool on = i >= at_init.size();
+            const PlacedClock& k = on ? first[i - at_init.size()] : at_init[i];
+            const std::vector<Mark> part(drawn.begin() + kMarksPerClock * i, drawn.begin() + kMarksPerClock * i + 2);
+            EXPECT_TRUE(same_marks(part, face_and_dot(k, on))) << "clock " << i;
+            if (on) {
+                // The hands' lines in their colours.
+                const std::vector<Mark> hands = lines(std::vector<Mark>(
+                    drawn.begin() + kMarksPerClock * i, drawn.begin() + kMarksPerClock * (i + 1)));
+                ASSERT_EQ(hands.size(), 3u);
+                EXPECT_EQ((std::vector<COLORREF>{hands[0].colour, hands[1].colour, hands[2].colour}),
+                          (std::vector<COLORREF>{k.hour, k.minute, k.second}))
+                    << "clock " << i;
+                odd += k.size % 2;
+                ++shown;
+            }
+        }
+        retries += replay.retries;
+        near_misses += replay.near_misses;
+    }
+    // The cases hold each thing they are there for.
+    EXPECT_GT(retries, 3);
+    EXPECT_GT(near_misses, 3);
+    EXPECT_GT(odd, 3);
+    EXPECT_GT(shown, 20);
 }
 
 } // namespace

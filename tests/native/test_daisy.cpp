@@ -251,11 +251,14 @@ TEST(Daisy, ALoneFlowerIsDrawnFromItsDrawsInOrder)
 {
     // A meadow of one flower: flower 0 of 1 has its full size, (20..40) * height / 300.
     // Seeds 68 (8 petals from 150 degrees) and 759 (6 from 180) have petals whose
-    // angle, summed in single precision, would put dots a pixel off.
+    // angle, summed in single precision, would put dots a pixel off. Seeds
+    // 137 (petals 4 and 9 of 10 from 126 degrees) and 142 (petals 0 and 5 of
+    // 10 from 270) have a sine just short of 1 that rounds to 1.0 in single
+    // precision: their dots lie u pixels out, not u - 1.
     struct Case {
         int width, height, seed;
     } cases[] = {{640, 480, 1}, {640, 480, 2}, {1920, 1080, 3}, {300, 1200, 4}, {640, 100, 5}, {640, 480, 68},
-                 {640, 480, 759}};
+                 {640, 480, 759}, {640, 480, 137}, {640, 480, 142}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " + std::to_string(c.seed));
         const FirstFlowerDraws d = replay_first_flower(c.seed, c.width, false);

@@ -16,6 +16,7 @@
 #include "modes/modes.h"
 #include "tests/native/call_log.h"
 #include "tests/native/mode_stage.h"
+#include "tests/native/toolkit/mode_run.h"
 #include "tools/canvas_run.h"
 #include "xdraw/utils.h"
 
@@ -481,8 +482,12 @@ TEST(Galaxy, SeveralGalaxiesAreReplayedStarByStarThroughTheirFirstStepsAndAcross
 {
     // The first saver second whose sky has at least three galaxies. The
     // replay runs ahead of the mode (both draw from the one generator):
-    // steps 1..50 and 991..1010, the restart at step 1001 among them.
-    const int width = 640, height = 480;
+    // steps 1..50 and 991..1010, the restart at step 1001 among them. Odd
+    // widths and heights put the centre on the pixel below the half and scale
+    // by an eighth of a sum that is not a multiple of 8.
+    struct Size {
+        int width, height;
+    } sizes[] = {{640, 480}, {641, 480}, {640, 481}, {153, 113}, {1919, 1079}};
     int seed = 1;
     for (;; ++seed) {
         seed_random(seed);
@@ -491,31 +496,33 @@ TEST(Galaxy, SeveralGalaxiesAreReplayedStarByStarThroughTheirFirstStepsAndAcross
             break;
     }
     auto compared = [](int step) { return step <= 50 || step > 990; };
-    build_colour_table(64, mode_catalogue[kGalaxyRow].saturation);  // the stage's ramp, ahead of the stage
-    seed_random(seed);
-    next_random();  // the driver's pick
-    ReplayedSky replay(width, height);
-    EXPECT_GE(replay.galaxy_count(), 3u);
-    std::vector<std::vector<Mark>> predicted(1011);
-    for (int step = 1; step <= 1010; ++step) {
-        std::vector<Mark> marks = replay.step();
-        if (compared(step))
-            predicted[step] = std::move(marks);
-    }
-
-    Sky sky(width, height, seed, -5, -3, 250);
-    sky.init_tick();
-    for (int step = 1; step <= 1010; ++step) {
-        if (!compared(step)) {
-            sky.steps(1);
-            continue;
+    for (const Size& size : sizes) {
+        const int width = size.width, height = size.height;
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        replay_start("galaxy", seed);
+        ReplayedSky replay(width, height);
+        EXPECT_GE(replay.galaxy_count(), 3u);
+        std::vector<std::vector<Mark>> predicted(1011);
+        for (int step = 1; step <= 1010; ++step) {
+            std::vector<Mark> marks = replay.step();
+            if (compared(step))
+                predicted[step] = std::move(marks);
         }
-        const Tick tick = sky.tick();
-        expect_same_marks(tick.marks, predicted[step],
-                          "seed " + std::to_string(seed) + " step " + std::to_string(step));
-        EXPECT_EQ(tick.clears, step == 1001 ? 1 : 0) << "step " << step;
-        if (HasFailure())
-            break;  // the runs have parted: later steps tell nothing more
+
+        Sky sky(width, height, seed, -5, -3, 250);
+        sky.init_tick();
+        for (int step = 1; step <= 1010; ++step) {
+            if (!compared(step)) {
+                sky.steps(1);
+                continue;
+            }
+            const Tick tick = sky.tick();
+            expect_same_marks(tick.marks, predicted[step],
+                              "seed " + std::to_string(seed) + " step " + std::to_string(step));
+            EXPECT_EQ(tick.clears, step == 1001 ? 1 : 0) << "step " << step;
+            if (HasFailure())
+                return;  // the runs have parted: later steps tell nothing more
+        }
     }
 }
 

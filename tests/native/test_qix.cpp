@@ -1,5 +1,5 @@
 // Qix: the trail length, the speeds, the bounce rule and the hue sequence,
-// read from the drawing calls of whole runs; every call of a start and its
+// read from the drawing calls of whole runs; every mark of a start and its
 // first frames replayed from the seed.
 
 #include <gtest/gtest.h>
@@ -9,61 +9,36 @@
 #include <vector>
 
 #include "modes/mode.h"
-#include "tests/native/call_log.h"
-#include "tests/native/mode_stage.h"
+#include "tests/native/toolkit/marks.h"
+#include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
 
 namespace {
 
-struct Segment {
-    int x1, y1, x2, y2;
-    bool operator==(const Segment& o) const { return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2; }
-};
+using namespace marks;
 
-// What one frame drew: the erased line, the new line and the new line's colour.
+// What one frame drew: the erased line and the new line, in their pens.
 struct Frame {
-    Segment erased, drawn;
-    COLORREF colour;
+    Mark erased, drawn;
 };
 
 std::vector<Frame> run_qix(int width, int height, int ticks, int seed = 4242)
 {
-    LoggedRun run(find_mode("qix"), seed, width, height);
+    ModeRun run("qix", width, height, seed);
     std::vector<Frame> frames;
     for (int t = 0; t < ticks; ++t) {
-        std::vector<Segment> lines;
-        std::vector<COLORREF> pens;
-        int x = 0, y = 0;
-        for (const std::string& line : run.tick()) {
-            const LoggedCall call = read_call(line);
-            if (call.name == "MoveToEx") {
-                x = call.arg(0);
-                y = call.arg(1);
-            } else if (call.name == "LineTo") {
-                lines.push_back({x, y, call.arg(0), call.arg(1)});
-            } else if (call.name == "CreatePen") {
-                pens.push_back(static_cast<COLORREF>(call.arg(2)));
-            }
-        }
-        EXPECT_EQ(lines.size(), 2u);
-        EXPECT_EQ(pens.size(), 2u);
-        if (lines.size() == 2 && pens.size() == 2) {
-            EXPECT_EQ(pens[0], RGB(0, 0, 0)) << "the erase draws in black";
-            frames.push_back({lines[0], lines[1], pens[1]});
+        const std::vector<Mark> drawn = lines(run.tick());
+        EXPECT_EQ(drawn.size(), 2u);
+        if (drawn.size() == 2) {
+            EXPECT_EQ(drawn[0].pen, thin_pen(65)) << "the erase draws in black";
+            frames.push_back({drawn[0], drawn[1]});
         }
     }
     return frames;
 }
 
-// The calls one drawing operation makes, as the log shows them.
-void add_line(std::vector<std::string>& calls, int x1, int y1, int x2, int y2)
-{
-    calls.push_back("MoveToEx " + std::to_string(x1) + " " + std::to_string(y1));
-    calls.push_back("LineTo " + std::to_string(x2) + " " + std::to_string(y2));
-}
-
 // The qix of one start worked out from the generator by the mode's rules,
-// independently of the mode: the draws of init, then each frame's calls.
+// independently of the mode: the draws of init, then each frame's marks.
 class QixReplay {
 public:
     // How often a coordinate has left the window, on each side.
@@ -89,9 +64,9 @@ public:
     }
 
     // What init drew.
-    std::vector<std::string> start() const { return {clear_call(width_, height_)}; }
+    std::vector<Mark> start() const { return {clear(width_, height_)}; }
 
-    std::vector<std::string> frame()
+    std::vector<Mark> frame()
     {
         const int oldest = (next_point_ + 2) % point_count_;
         x1_ += dx1_;
@@ -103,16 +78,16 @@ public:
         bounce(x2_, width_, dx2_, bounces_.x_low, bounces_.x_high);
         bounce(y2_, height_, dy2_, bounces_.y_low, bounces_.y_high);
 
-        std::vector<std::string> calls{foreground_call(65)};  // the oldest line erased in black
-        add_line(calls, points_[oldest].x, points_[oldest].y, points_[oldest + 1].x, points_[oldest + 1].y);
-        calls.push_back(foreground_call(slot_));
+        // The oldest line erased in black, then the new one in the next hue.
+        std::vector<Mark> drawn{
+            line(points_[oldest].x, points_[oldest].y, points_[oldest + 1].x, points_[oldest + 1].y, 65)};
+        drawn.push_back(line(x1_, y1_, x2_, y2_, slot_));
         slot_ = (slot_ + 1) % 64;
-        add_line(calls, x1_, y1_, x2_, y2_);
         points_[next_point_] = {x1_, y1_};
         next_point_ = (next_point_ + 1) % point_count_;
         points_[next_point_] = {x2_, y2_};
         next_point_ = (next_point_ + 1) % point_count_;
-        return calls;
+        return drawn;
     }
 
     const Bounces& bounces() const { return bounces_; }
@@ -159,13 +134,13 @@ TEST(Qix, TrailLengthAndSpeedsDependOnTheWidth)
         ASSERT_EQ(frames.size(), 400u);
         for (size_t t = 0; t < frames.size(); ++t) {
             if (t < c.trail)
-                EXPECT_EQ(frames[t].erased, (Segment{0, 0, 0, 0})) << "tick " << t;
+                EXPECT_EQ(frames[t].erased.at, (std::vector<int>{0, 0, 0, 0})) << "tick " << t;
             else
-                EXPECT_EQ(frames[t].erased, frames[t - c.trail].drawn) << "tick " << t;
+                EXPECT_EQ(frames[t].erased.at, frames[t - c.trail].drawn.at) << "tick " << t;
         }
         for (size_t t = 1; t < frames.size(); ++t) {
-            for (int d : {frames[t].drawn.x1 - frames[t - 1].drawn.x1, frames[t].drawn.y1 - frames[t - 1].drawn.y1,
-                          frames[t].drawn.x2 - frames[t - 1].drawn.x2, frames[t].drawn.y2 - frames[t - 1].drawn.y2}) {
+            for (int d : {frames[t].drawn[0] - frames[t - 1].drawn[0], frames[t].drawn[1] - frames[t - 1].drawn[1],
+                          frames[t].drawn[2] - frames[t - 1].drawn[2], frames[t].drawn[3] - frames[t - 1].drawn[3]}) {
                 EXPECT_GE(std::abs(d), c.min_speed) << "tick " << t;
                 EXPECT_LE(std::abs(d), c.max_speed) << "tick " << t;
             }
@@ -181,9 +156,10 @@ TEST(Qix, BouncesOnlyBeyondTheEdges)
     int on_edge = 0, beyond = 0;
     for (size_t t = 1; t + 1 < frames.size(); ++t) {
         for (int end = 0; end < 2; ++end) {
-            const int before = end ? frames[t - 1].drawn.y2 : frames[t - 1].drawn.y1;
-            const int now = end ? frames[t].drawn.y2 : frames[t].drawn.y1;
-            const int next = end ? frames[t + 1].drawn.y2 : frames[t + 1].drawn.y1;
+            const size_t y = end ? 3 : 1;
+            const int before = frames[t - 1].drawn[y];
+            const int now = frames[t].drawn[y];
+            const int next = frames[t + 1].drawn[y];
             if (now == height || now == 0) {
                 ++on_edge;
                 EXPECT_EQ(next - now, now - before) << "tick " << t << ": on the edge keeps its velocity";
@@ -205,12 +181,12 @@ TEST(Qix, EachFrameTakesTheNextHue)
     const std::vector<Frame> frames = run_qix(640, 480, 130);
     int first = -1;
     for (int slot = 0; slot < 64; ++slot)
-        if (table_colour(slot) == frames[0].colour)
+        if (table_colour(slot) == frames[0].drawn.colour)
             first = slot;
     ASSERT_GE(first, 0);
     for (size_t t = 0; t < frames.size(); ++t) {
         const int slot = static_cast<int>((first + t) % 64);
-        EXPECT_EQ(frames[t].colour, table_colour(slot)) << "tick " << t;
+        EXPECT_EQ(frames[t].drawn.pen, thin_pen(slot)) << "tick " << t;
     }
 }
 
@@ -229,22 +205,17 @@ TEST(Qix, EveryCallOfTheFirstFramesFollowsFromTheSeed)
                                   std::to_string(c.seed);
         // The replay and the mode draw from the one generator: the whole run is
         // worked out first, in the colours the run's table will hold.
-        build_colour_table(64, mode_catalogue[find_mode("qix")].saturation);
-        seed_random(c.seed);
-        next_random();  // the driver's pick
+        replay_start("qix", c.seed);
         QixReplay replay(c.width, c.height);
-        std::vector<std::string> start{foreground_call(64)};  // the driver's white pen, before init
-        const std::vector<std::string> init = replay.start();
-        start.insert(start.end(), init.begin(), init.end());
-        std::vector<std::vector<std::string>> expected;
+        const std::vector<Mark> start = replay.start();
+        std::vector<std::vector<Mark>> expected;
         for (int f = 1; f <= frames; ++f)
             expected.push_back(replay.frame());
 
-        LoggedRun run(find_mode("qix"), c.seed, c.width, c.height);
-        expect_same_calls(calls_named(run.log, {"CreatePen", "FillRect", "MoveToEx", "LineTo"}), start, where + ", start");
+        ModeRun run("qix", c.width, c.height, c.seed);
+        EXPECT_TRUE(same_marks(run.drawn(), start)) << where << ", start";
         for (int f = 1; f <= frames; ++f)
-            expect_same_calls(calls_named(run.tick(), {"CreatePen", "FillRect", "MoveToEx", "LineTo"}), expected[static_cast<size_t>(f - 1)],
-                              where + ", frame " + std::to_string(f));
+            EXPECT_TRUE(same_marks(run.tick(), expected[static_cast<size_t>(f - 1)])) << where << ", frame " << f;
         all.x_low += replay.bounces().x_low;
         all.x_high += replay.bounces().x_high;
         all.y_low += replay.bounces().y_low;

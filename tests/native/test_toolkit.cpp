@@ -48,6 +48,37 @@ TEST(LogReader, ReportsTheFirstDifference)
     EXPECT_NE(std::string(result.message()).find("mark 1"), std::string::npos) << result.message();
 }
 
+TEST(LogReader, ArcNumbersAreWhatTheLayerGivesGdi)
+{
+    // Odd and even boxes, whole circles and parts, a flat box.
+    struct Case {
+        int x, y, width, height, angle1, angle2;
+    } cases[] = {{10, 20, 200, 200, 0, 23040}, {3, 4, 17, 17, 0, 23040}, {0, 0, 9, 5, 5760, 11520},
+                 {-5, 7, 40, 1, 1000, -3000}, {100, 50, 2, 2, 0, 23040}};
+    std::vector<std::string> log;
+    xdraw::set_call_log(&log);
+    {
+        SurfaceCanvas canvas(64, 64);
+        for (const Case& c : cases) {
+            XDrawArc(nullptr, canvas.window(), canvas.dc(), c.x, c.y, static_cast<unsigned>(c.width),
+                     static_cast<unsigned>(c.height), c.angle1, c.angle2);
+            XFillArc(nullptr, canvas.window(), canvas.dc(), c.x, c.y, static_cast<unsigned>(c.width),
+                     static_cast<unsigned>(c.height), c.angle1, c.angle2);
+        }
+    }
+    xdraw::set_call_log(nullptr);
+    LogReader reader;
+    const std::vector<Mark> drawn = reader.read(log);
+    ASSERT_EQ(drawn.size(), 2 * std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::vector<int> expected = arc_numbers(c.x, c.y, c.width, c.height, c.angle1, c.angle2);
+        EXPECT_EQ(drawn[2 * i].at, expected) << i;
+        EXPECT_EQ(drawn[2 * i + 1].at, expected) << i;
+    }
+    EXPECT_EQ(circle_numbers(3, 4, 17), arc_numbers(3, 4, 17, 17, 0, 23040));
+}
+
 TEST(ModeRun, BothStartsDrawTheSameAsTheSaverWhenNothingIsChanged)
 {
     // A staged start seeded with the state the pick leaves is the saver start

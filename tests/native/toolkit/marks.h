@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -149,6 +150,10 @@ inline std::string to_string(const Mark& m)
 }
 
 inline std::ostream& operator<<(std::ostream& out, const Mark& m) { return out << to_string(m); }
+inline std::ostream& operator<<(std::ostream& out, const Pen& p)
+{
+    return out << "pen " << colour_text(p.colour) << " width " << p.width << " style " << p.style;
+}
 
 // Reads call logs into marks. The reader keeps the objects and selections it
 // has seen, so the lines of one start and its ticks are read in order, piece
@@ -284,6 +289,24 @@ inline Mark arc(const std::vector<int>& box_and_ends, const Pen& pen)
 inline Mark pie(const std::vector<int>& box_and_ends, int index)
 {
     return Mark{Kind::Pie, box_and_ends, thin_pen(index), table_colour(index)};
+}
+
+// The eight numbers the drawing layer gives GDI for an X arc in the box x, y,
+// width, height from angle1 over angle2 (1/64 degree, anticlockwise from three
+// o'clock): the box, then the start and end points on the ellipse, truncated.
+inline std::vector<int> arc_numbers(int x, int y, int width, int height, int angle1, int angle2)
+{
+    const double radians_per_unit = 0.000272707695624114;  // 1/64 degree, measured the way y grows down
+    const double cx = x + (width >> 1), cy = y + (height >> 1), rx = width * 0.5, ry = height * 0.5;
+    const double t1 = (23040 - angle1) * radians_per_unit, t2 = (23040 - angle2) * radians_per_unit;
+    return {x, y, x + width, y + height, static_cast<int>(cx + rx * std::cos(t1)),
+            static_cast<int>(cy + ry * std::sin(t1)), static_cast<int>(cx + rx * std::cos(t2)),
+            static_cast<int>(cy + ry * std::sin(t2))};
+}
+// A whole circle or disc of this diameter with its box's corner at x, y.
+inline std::vector<int> circle_numbers(int x, int y, int diameter)
+{
+    return arc_numbers(x, y, diameter, diameter, 0, 360 * 64);
 }
 
 // Reports the first mark where what was drawn and what was predicted part,

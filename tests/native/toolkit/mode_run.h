@@ -74,6 +74,14 @@ public:
         for (int i = 0; i < n; ++i)
             tick();
     }
+    // The marks of each of the next n ticks.
+    std::vector<std::vector<marks::Mark>> tick_marks(int n)
+    {
+        std::vector<std::vector<marks::Mark>> out;
+        for (int i = 0; i < n; ++i)
+            out.push_back(tick());
+        return out;
+    }
     const std::vector<marks::Mark>& refresh()
     {
         entry_->refresh(mi_);
@@ -94,6 +102,8 @@ public:
     const std::vector<marks::Mark>& drawn() const { return drawn_; }
     const std::vector<std::string>& calls() const { return calls_; }
     const softgdi::Canvas& canvas() const { return surface_.canvas(); }
+    // The pen selected when the last hook returned: what the next line would be drawn in.
+    const marks::Pen& pen() const { return reader_.pen(); }
 
     static int row_named(const char* mode)
     {
@@ -131,3 +141,19 @@ private:
     std::vector<std::string> calls_;
     std::vector<marks::Mark> drawn_;
 };
+
+// Where a replay of a start begins, without running anything: the colour table
+// the driver builds for the row, and the generator as the start leaves it for
+// init (for Start::saver: seeded with `seed` and the pick's draw spent; for
+// Start::staged: seeded only). A test works out its prediction from here, then
+// runs the real start with a ModeRun of the same row, seed and start, which
+// seeds again.
+inline void replay_start(const char* mode, int seed, Start start = Start::saver)
+{
+    reset_mode_driver();
+    set_up_mode_row(ModeRun::row_named(mode));
+    reset_mode_driver();
+    seed_random(seed);
+    if (start == Start::saver)
+        next_random();  // the pick's draw
+}
