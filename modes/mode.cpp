@@ -27,7 +27,7 @@ ModeEntry mode_catalogue[kModeCount] = {
      "Shows random braids and knots", 0, nullptr},
     {"clock", init_clock, draw_clock, release_clock, refresh_clock, init_clock, nullptr, &kNoOptions, 100000, -16, 200, -200, 1.0f, "",
      "Shows Marl's clock", 0, nullptr},
-    {"coral", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 60000, -3, 1, 35, 0.8f, "",
+    {"coral", init_coral, draw_coral, release_coral, init_coral, init_coral, nullptr, &kNoOptions, 60000, -3, 1, 35, 0.8f, "",
      "Shows a coral reef", 0, nullptr},
     {"daisy", init_daisy, draw_daisy, release_daisy, refresh_daisy, init_daisy, nullptr, &kNoOptions, 100000, 300, 350, 1, 1.0f, "",
      "Shows a meadow of daisies", 0, nullptr},
