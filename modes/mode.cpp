@@ -61,7 +61,7 @@ ModeEntry mode_catalogue[kModeCount] = {
      "Shows various GCD Flowers", 0, nullptr},
     {"qix", init_qix, draw_qix, release_qix, refresh_qix, init_qix, nullptr, &kNoOptions, 30000, 1, 64, 1, 1.0f, "",
      "Shows spinning lines a la Qix(tm)", 0, nullptr},
-    {"roll", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 100000, 25, 1, -64, 0.6f, "",
+    {"roll", init_roll, draw_roll, release_roll, empty_hook, init_roll, nullptr, &kNoOptions, 100000, 25, 1, -64, 0.6f, "",
      "Shows a rolling ball", 0, nullptr},
     {"rotor", empty_hook, empty_hook, empty_hook, empty_hook, empty_hook, nullptr, &kNoOptions, 10000, 4, 20, 1, 0.4f, "",
      "Shows Dorn's Roto-Rooter", 0, nullptr},
