@@ -234,8 +234,9 @@ bool read_log(const std::string& path, std::vector<Tick>* ticks)
 long long clock_ms = 0;
 std::time_t test_clock() { return static_cast<std::time_t>(clock_ms / 1000); }
 
-// Runs a row here as tools/reference ran it natively: same seed, size, clock and ticks.
-std::vector<Tick> run_row(const ReferenceRow& r, DibCanvas& canvas)
+// Runs a row here as tools/reference ran it natively: same seed, size, clock
+// and ticks (or only its first `tick_count`).
+std::vector<Tick> run_row(const ReferenceRow& r, DibCanvas& canvas, int tick_count)
 {
     clock_ms = r.clock * 1000;
     set_clock_time_source(test_clock);
@@ -252,7 +253,7 @@ std::vector<Tick> run_row(const ReferenceRow& r, DibCanvas& canvas)
     ticks.push_back(Tick{0, log});
     log.clear();
     const long long period_ms = mode_catalogue[r.row].delay / 1000;
-    for (int t = 1; t <= r.ticks; ++t) {
+    for (int t = 1; t <= tick_count; ++t) {
         clock_ms += period_ms;
         draw_tick();
         ticks.push_back(Tick{0, log});
@@ -385,6 +386,10 @@ constexpr double kReplayThreshold = 0.005;
 // a truncation flips, and over the first ticks at 320x240 that touches a few
 // hundred of 76800 pixels. A real fault shows far more: a rectangle call that
 // draws nothing left 100% of deco's canvas different, a lost line 11% of qix's.
+// The canvases are compared as they stand after the tick where the calls
+// part: a mode that feeds its results back (an orbit iterated from tick to
+// tick) carries a last-bit difference into every later point, so later ticks
+// differ everywhere without saying more about either build.
 constexpr double kLiveThreshold = 0.05;
 
 // The first tick in which the native run called a transcendental function, or -1.
@@ -403,7 +408,8 @@ TEST(GdiModes, FirstTicksMatchTheNativeBuild)
     std::vector<ReferenceRow> rows;
     ASSERT_TRUE(read_rows(dir, &rows)) << "no rows in " << dir << "/rows.txt";
     std::printf("maths@: first tick calling a transcendental function; diverges@: first tick whose calls differ;\n"
-                "live diff: pixels differing from the native canvas; replay diff: the native calls drawn here\n"
+                "live diff: pixels differing from the native canvas (after the parting tick where calls part);\n"
+                "replay diff: the native calls drawn here\n"
                 "(thresholds: replay %.1f%% with wide or dashed pens, else 0; live %.1f%% after the calls part)\n",
                 100 * kReplayThreshold, 100 * kLiveThreshold);
     std::printf("%-10s %5s %7s %9s %11s %11s\n", "row", "ticks", "maths@", "diverges@", "live diff", "replay diff");
@@ -417,7 +423,7 @@ TEST(GdiModes, FirstTicksMatchTheNativeBuild)
 
         DibCanvas live(r.width, r.height);
         ASSERT_TRUE(live.ok());
-        const std::vector<Tick> live_log = run_row(r, live);
+        const std::vector<Tick> live_log = run_row(r, live, r.ticks);
         const RgbImage live_image = live.image();
         end_row(live.dc());
 
@@ -429,8 +435,20 @@ TEST(GdiModes, FirstTicksMatchTheNativeBuild)
         std::string where;
         const int diverges = first_diverging_tick(live_log, native_log, &where);
         const int maths = first_transcendental_tick(native_log);
-        const Difference live_diff = compare(live_image, native_image, std::string("row-") + r.name);
         const Difference replay_diff = compare(replay_image, native_image, std::string("row-") + r.name + "-replay");
+        // Where the calls part, both canvases as they stand after that tick:
+        // the live run again up to it, and the native calls up to it replayed here.
+        Difference live_diff;
+        if (diverges < 0) {
+            live_diff = compare(live_image, native_image, std::string("row-") + r.name);
+        } else {
+            DibCanvas live_then(r.width, r.height), native_then(r.width, r.height);
+            ASSERT_TRUE(live_then.ok() && native_then.ok());
+            run_row(r, live_then, diverges);
+            end_row(live_then.dc());
+            replay(native_then.dc(), std::vector<Tick>(native_log.begin(), native_log.begin() + diverges + 1));
+            live_diff = compare(live_then.image(), native_then.image(), std::string("row-") + r.name + "-parted");
+        }
         std::printf("%-10s %5d %7s %9s %10.4f%% %10.4f%%\n", r.name, r.ticks,
                     maths < 0 ? "-" : std::to_string(maths).c_str(),
                     diverges < 0 ? "-" : std::to_string(diverges).c_str(), 100.0 * live_diff.share(),
