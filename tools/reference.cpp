@@ -206,8 +206,6 @@ int main(int argc, char** argv)
         fail("cannot write " + dir + "/rows.txt");
     int rows = 0;
     for (int row = 0; row < kModeCount; ++row) {
-        if (mode_catalogue[row].init == empty_hook)
-            continue;
         write_row(dir, row, ticks, seed, width, height, manifest);
         ++rows;
     }

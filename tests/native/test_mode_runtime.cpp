@@ -122,29 +122,30 @@ TEST(Catalogue, RowsInOrderWithTheirDefaults)
         ASSERT_NE(e.draw, nullptr);
         ASSERT_NE(e.release, nullptr);
         EXPECT_EQ(find_mode(r.name), i);
-        if (e.init != empty_hook) {
-            // A row with a mode: its refresh and change hooks are the ones its columns name.
-            expect_hook(i, "refresh", e.refresh, r.refresh, r.change == kOwn ? e.change : nullptr);
-            expect_hook(i, "change", e.change, r.change, r.refresh == kOwn ? e.refresh : nullptr);
-        }
+        // Its refresh and change hooks are the ones its columns name.
+        expect_hook(i, "refresh", e.refresh, r.refresh, r.change == kOwn ? e.change : nullptr);
+        expect_hook(i, "change", e.change, r.change, r.refresh == kOwn ? e.refresh : nullptr);
     }
     EXPECT_EQ(find_mode("nothing"), -1);
     EXPECT_EQ(static_cast<double>(mode_catalogue[0].saturation), 0.4000000059604645);
 }
 
-TEST(Catalogue, RowsStillWithoutAMode)
+TEST(Catalogue, EveryRowHasAModeOfItsOwn)
 {
-    std::string missing;
-    for (const ModeEntry& e : mode_catalogue) {
-        if (e.init != empty_hook)
-            continue;
-        // A row without a mode has no half-built hooks either.
-        EXPECT_EQ(e.draw, empty_hook) << e.name;
-        EXPECT_EQ(e.release, empty_hook) << e.name;
-        missing += missing.empty() ? e.name : std::string(" ") + e.name;
+    // Its init, draw and release are functions of its own: no shared hook
+    // stands in for a mode, and no two rows share one.
+    for (int i = 0; i < kModeCount; ++i) {
+        const ModeEntry& e = mode_catalogue[i];
+        SCOPED_TRACE(e.name);
+        for (ModeHook hook : {e.init, e.draw, e.release}) {
+            EXPECT_NE(hook, empty_hook);
+            EXPECT_NE(hook, clear_window_hook);
+            EXPECT_FALSE(another_row_has(i, hook));
+        }
+        EXPECT_NE(e.init, e.draw);
+        EXPECT_NE(e.draw, e.release);
+        EXPECT_NE(e.init, e.release);
     }
-    std::printf("rows without a mode: %s\n", missing.empty() ? "none" : missing.c_str());
-    RecordProperty("rows_without_a_mode", missing);
 }
 
 TEST(Driver, TickPeriodIsTheRowDelayInWholeMilliseconds)
@@ -161,26 +162,15 @@ TEST(Driver, TickPeriodIsTheRowDelayInWholeMilliseconds)
 
 TEST(Driver, PickIsAFunctionOfTheSecond)
 {
-    softgdi::Canvas canvas(32, 32);
     for (int32_t second : {1, 1800000000, 1766361600}) {
         seed_random(second);
         const int expected = next_random() % kModeCount;
-        const int32_t following = next_random();
         for (int twice = 0; twice < 2; ++twice) {
             reset_mode_driver();
-            attach_drawing_surface(canvas.window(), RECT{0, 0, 32, 32}, canvas.dc());
+            SurfaceCanvas surface(32, 32);
             start_mode_for_second(second);
             EXPECT_EQ(chosen_mode_index(), expected) << second;
             stop_mode();
-            release_drawing_surface();
-            DeleteObject(SelectObject(canvas.dc(), GetStockObject(BLACK_PEN)));
-            DeleteObject(SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH)));
-        }
-        // A row without a mode draws nothing, so the sequence is the pick's continuation.
-        if (mode_catalogue[expected].init == empty_hook) {
-            seed_random(second);
-            next_random();
-            EXPECT_EQ(next_random(), following);
         }
     }
     reset_mode_driver();

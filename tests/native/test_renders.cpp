@@ -31,8 +31,6 @@ std::vector<uint8_t> render(int row, int seed, std::set<COLORREF>* table)
 TEST(Renders, OnlyTableColoursAndTheSeedDecides)
 {
     for (int row = 0; row < kModeCount; ++row) {
-        if (mode_catalogue[row].init == empty_hook)
-            continue;
         SCOPED_TRACE(mode_catalogue[row].name);
         std::set<COLORREF> table;
         const std::vector<uint8_t> first = render(row, 1766361600, &table);
