@@ -170,7 +170,7 @@ TEST(Helix, PicturesReplayFromTheSeedAndLastCyclesPlusOneTicks)
 // The first picture of a staged start at this seed, by the model.
 Picture first_picture(int width, int height, int seed)
 {
-    seed_random(seed);
+    replay_start("helix", seed, Start::staged);
     HelixModel model(width, height, true);
     model.init();
     return model.picture();
