@@ -27,9 +27,7 @@ constexpr int kPathBatch = 200;            // points of the one-colour path hand
 constexpr int kIterationsPerTick = 3000;
 constexpr int kWarmUp = 10;                // points skipped after a fresh start point
 constexpr int32_t kBaseFractalLen = 2000000;  // scaled by batchcount / 20
-constexpr double kRunaway = 10000.0;       // beyond it a point is replaced; variations 4 and 6 pin y to it
-constexpr double kInversionGuard = 1e-6;   // keeps the inversion finite at the origin
-constexpr double kInversePi = 0.3183098861837907;
+constexpr double kRunaway = 10000.0;       // beyond it a point is replaced
 
 struct DriftState {
     int32_t map_count;                     // maps in the current fractal, 2..5
@@ -124,15 +122,6 @@ int32_t random_bits_below(int32_t n)
 // A coefficient, a drift step before scaling, or a fresh start coordinate:
 // a multiple of 0.002 in -1 .. 0.998.
 double random_unit() { return half_random(1000) * 0.002 - 1.0; }
-
-bool outside_bound(double nx, double ny)
-{
-    return nx < -kRunaway || nx > kRunaway || ny < -kRunaway || ny > kRunaway;
-}
-
-// The angle of (nx, ny) with nx in the part of y; the origin has angle 0
-// (also as -0, where atan2 would answer -pi).
-double angle_of(double nx, double ny) { return nx == 0.0 && ny == 0.0 ? 0.0 : std::atan2(nx, ny); }
 
 void start(ModeInfo* mi, DriftState* d, int32_t mode)
 {
@@ -282,48 +271,12 @@ void drift_coefficients(DriftState* d)
 
 } // namespace
 
-// The seven variations, applied in place to a mapped point.
+// The seven variations, applied in place to a mapped point: 0 leaves the
+// affine map alone, 1..6 are the first six of the flame variations.
 void drift_vary(int variation, double& nx, double& ny)
 {
-    const double r2 = nx * nx + ny * ny;
-    switch (variation) {
-    case 1:
-        nx = std::sin(nx);
-        ny = std::sin(ny);
-        break;
-    case 2:
-        nx = nx / (r2 + kInversionGuard);
-        ny = ny / (r2 + kInversionGuard);
-        break;
-    case 3:
-        if (nx < 0.0)
-            nx = 2.0 * nx;
-        if (ny < 0.0)
-            ny = ny / 2.0;
-        break;
-    case 4: {
-        // The new x turns with the new y, not the old one.
-        const double new_y = outside_bound(nx, ny) ? kRunaway : std::cos(r2) * nx + std::sin(r2) * ny;
-        nx = std::sin(r2) * nx - std::cos(r2) * new_y;
-        ny = new_y;
-        break;
-    }
-    case 5: {
-        const double t = angle_of(nx, ny);
-        const double new_x = std::sin(t) * nx - std::cos(t) * ny;
-        ny = std::cos(t) * nx + std::sin(t) * ny;
-        nx = new_x;
-        break;
-    }
-    case 6: {
-        const double new_y = outside_bound(nx, ny) ? kRunaway : std::sqrt(r2) - 1.0;
-        nx = angle_of(nx, ny) * kInversePi;
-        ny = new_y;
-        break;
-    }
-    default:  // 0: plain affine
-        break;
-    }
+    if (variation > 0)
+        flame_vary(variation - 1, nx, ny);
 }
 
 // Back to the shared state at program start, for tests and tools that run the

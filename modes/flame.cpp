@@ -11,9 +11,6 @@
 #include "modes/screens.h"
 #include "xdraw/utils.h"
 
-// Also reached by the tests.
-void flame_vary(int variation, double& nx, double& ny);
-
 namespace {
 
 constexpr int kMaxMaps = 4;

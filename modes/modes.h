@@ -38,6 +38,8 @@ void draw_flame(ModeInfo* mi);
 void release_flame(ModeInfo* mi);
 // Puts flame's module-level alternate flag and spare random half back to program start.
 void flame_reset_shared_state();
+// The nine flame variations (0..8), applied in place to a mapped point; drift uses the first six.
+void flame_vary(int variation, double& nx, double& ny);
 void init_forest(ModeInfo* mi);
 void draw_forest(ModeInfo* mi);
 void release_forest(ModeInfo* mi);
