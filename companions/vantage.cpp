@@ -19,6 +19,7 @@ constexpr char kTitle[] = "Vantage";
 constexpr int kScreenWidth = 320;   // the preview's size
 constexpr int kScreenHeight = 240;
 constexpr int kBezel = 16;  // grey frame around the screen
+constexpr int kIcon = 199;   // the saver's icon, which Vantage carries too
 
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -87,7 +88,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
     frame.lpfnWndProc = FrameProc;
     frame.hInstance = instance;
     frame.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    frame.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    frame.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kIcon));
     frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     frame.lpszClassName = kFrameClass;
     WNDCLASSA screen = {};

@@ -12,6 +12,67 @@ constexpr int kClassNameCapacity = 49;
 constexpr LONG kMonitorStyleMask = 3;
 constexpr LONG kMonitorPreviewStyle = 1;  // MS_PREVIEW
 constexpr int kDebugWindowFraction = 6;   // the debug window is a sixth of the screen each way
+constexpr char kCoverClass[] = "QuillonCoverClass";
+
+// A black window over a monitor other than the primary one, where the mode
+// does not run: it hides the desktop there and hands its input to the saver
+// window that owns it, so a key, click or move on any monitor counts. Being
+// owned, it is destroyed with the saver window.
+LRESULT CALLBACK CoverProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    HWND saver = GetWindow(window, GW_OWNER);
+    switch (message) {
+    case WM_MOUSEACTIVATE:
+        // The saver window keeps the focus; the click itself still counts.
+        return MA_NOACTIVATE;
+    case WM_SETCURSOR:
+        SetCursor(nullptr);
+        return TRUE;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (saver)
+            PostMessageA(saver, message, wparam, lparam);
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wparam, lparam);
+    }
+}
+
+struct CoverRun {
+    HWND saver;
+};
+
+BOOL CALLBACK CoverMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(monitor, &info) || (info.dwFlags & MONITORINFOF_PRIMARY))
+        return TRUE;
+    const RECT& area = info.rcMonitor;
+    HWND cover = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCoverClass, "SaverCover", WS_POPUP, area.left,
+                                 area.top, area.right - area.left, area.bottom - area.top,
+                                 reinterpret_cast<CoverRun*>(data)->saver, nullptr, host_instance, nullptr);
+    if (cover)
+        ShowWindow(cover, SW_SHOWNOACTIVATE);
+    return TRUE;
+}
+
+// Covers every monitor but the primary one (which the saver window covers).
+void CoverOtherMonitors(HWND saver)
+{
+    WNDCLASSA cover = {};
+    cover.lpfnWndProc = CoverProc;
+    cover.hInstance = host_instance;
+    cover.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    cover.lpszClassName = kCoverClass;
+    RegisterClassA(&cover);  // a class left from an earlier run stays in use
+    CoverRun run{saver};
+    EnumDisplayMonitors(nullptr, nullptr, CoverMonitor, reinterpret_cast<LPARAM>(&run));
+}
 
 } // namespace
 
@@ -28,6 +89,8 @@ HWND CreateSaverWindow()
     else
         window = CreateWindowExA(WS_EX_TOPMOST, kSaverClassName, "SaverWindow", WS_POPUP | WS_VISIBLE, 0, 0, width,
                                  height, nullptr, nullptr, host_instance, record);
+    if (window && !host_prefs.debug_mode)
+        CoverOtherMonitors(window);
     // On a failed creation the record is not freed here: WM_CREATE may have
     // freed it already, and the run ends at once anyway.
     return window;

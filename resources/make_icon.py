@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """Writes kosaver.ico (icon 199): a small monitor whose black screen shows a
-loop drawn in the colours of the saver's hue ramp. 32x32 and 16x16 images,
-32 bits per pixel with the AND mask, so the platform picks the size it needs.
+loop drawn in the colours of the saver's hue ramp. One drawing at 16, 24, 32,
+48 and 256 pixels, so the platform picks the size it needs: the small ones as
+32-bit bitmaps with the AND mask, the 256-pixel one as PNG.
 
     python3 resources/make_icon.py resources/kosaver.ico
+    python3 resources/make_icon.py --check resources/kosaver.ico   # exit 1 if it differs
 """
 import colorsys
 import math
 import struct
 import sys
+import zlib
+
+SIZES = (16, 24, 32, 48, 256)
 
 TRANSPARENT = None
 
@@ -33,17 +38,36 @@ def picture(size):
     box(8, 27, 24, 30, grey)       # foot
     box(8, 29, 24, 30, dark)
 
-    # A Lissajous loop across the screen, coloured along the ramp.
-    steps = 400
+    # A Lissajous loop across the screen, coloured along the ramp; one pixel
+    # wide up to 32 pixels, about a twentieth of a unit wider per pixel above.
+    steps = 400 * max(1, size // 32)
+    pen = max(1, size // 48)
     for i in range(steps):
         t = 2 * math.pi * i / steps
         x = 16 + 10.5 * math.sin(3 * t + 0.5)
         y = 13 + 6.5 * math.sin(2 * t)
         r, g, b = colorsys.hsv_to_rgb(i / steps, 1.0, 1.0)
-        xi, yi = int(x * s), int(y * s)
-        if int(4 * s) <= xi < int(28 * s) and int(5 * s) <= yi < int(21 * s):
-            px[yi][xi] = (int(r * 255), int(g * 255), int(b * 255), 255)
+        for dy in range(pen):
+            for dx in range(pen):
+                xi, yi = int(x * s) + dx - pen // 2, int(y * s) + dy - pen // 2
+                if int(4 * s) <= xi < int(28 * s) and int(5 * s) <= yi < int(21 * s):
+                    px[yi][xi] = (int(r * 255), int(g * 255), int(b * 255), 255)
     return px
+
+
+def png(size):
+    """The picture as a PNG with an alpha channel."""
+    raw = bytearray()
+    for row in picture(size):
+        raw.append(0)  # no filter
+        for p in row:
+            raw += bytes(p if p else (0, 0, 0, 0))
+
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', size, size, 8, 6, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(bytes(raw), 9)) + chunk(b'IEND', b''))
 
 
 def image(size):
@@ -65,18 +89,34 @@ def image(size):
     return header + bytes(colour) + bytes(mask)
 
 
-def main(path):
-    images = [(32, image(32)), (16, image(16))]
+def icon():
+    images = [(size, png(size) if size == 256 else image(size)) for size in SIZES]
     out = bytearray(struct.pack('<HHH', 0, 1, len(images)))
     offset = 6 + 16 * len(images)
     for size, data in images:
-        out += struct.pack('<BBBBHHII', size, size, 0, 0, 1, 32, len(data), offset)
+        # A width or height of 256 is written as 0.
+        out += struct.pack('<BBBBHHII', size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
         offset += len(data)
     for _, data in images:
         out += data
+    return bytes(out)
+
+
+def main(argv):
+    check = argv[:1] == ['--check']
+    if check:
+        argv = argv[1:]
+    path = argv[0] if argv else 'kosaver.ico'
+    if check:
+        with open(path, 'rb') as f:
+            if f.read() != icon():
+                print(f'{path} is not what {sys.argv[0]} draws: run it again')
+                return 1
+        return 0
     with open(path, 'wb') as f:
-        f.write(out)
+        f.write(icon())
+    return 0
 
 
 if __name__ == '__main__':
-    main(sys.argv[1] if len(sys.argv) > 1 else 'kosaver.ico')
+    sys.exit(main(sys.argv[1:]))
