@@ -1,8 +1,13 @@
 // The application side of the saver window: SaverProc turns window events
 // into mode hook calls and hands everything else to the host. WinMain gives
-// SaverProc to the host.
+// SaverProc and the Modes page to the host.
 
 #include "host/quillon.h"
+
+#include <commctrl.h>
+
+#include "saver/modes_page.h"
+#include "saver/stored_choice.h"
 #include "saver/velm.h"
 #include "xdraw/Xapi.h"
 
@@ -14,13 +19,30 @@ LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         GetClientRect(window, &client);
         // The device context is held for the window's whole life.
         attach_drawing_surface(window, client, GetDC(window));
+        // The user's choice, unless the Modes page asks for one mode of its own.
+        if (required_mode_row() < 0) {
+            const StoredChoice choice = LoadStoredChoice();
+            set_allowed_modes(choice.allowed);
+            set_mode_pace(choice.pace);
+        }
         start_random_mode();
         break;
     }
-    case WM_DESTROY:
+    case WM_DESTROY: {
         stop_mode();
         release_drawing_surface();
+        // The drawing layer leaves its last pen and brush selected; a preview
+        // in the Modes page comes and goes many times in one process, so they
+        // are freed here and the context is given back.
+        HDC dc = drawing_surface.device_context;
+        if (dc) {
+            DeleteObject(SelectObject(dc, GetStockObject(BLACK_PEN)));
+            DeleteObject(SelectObject(dc, GetStockObject(WHITE_BRUSH)));
+            ReleaseDC(window, dc);
+        }
+        drawing_surface = DrawingSurface{};
         break;
+    }
     case WM_ERASEBKGND: {
         RECT client;
         GetClientRect(window, &client);
@@ -37,5 +59,8 @@ LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    return ScrMain(instance, SaverProc, nullptr, nullptr, 0);
+    // The Modes page's check list.
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    return ScrMain(instance, SaverProc, ModesPageProc, nullptr, 0);
 }

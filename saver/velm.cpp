@@ -1,5 +1,7 @@
 #include "saver/velm.h"
 
+#include "saver/mode_choice.h"
+
 #include <cstring>
 #include <ctime>
 
@@ -18,6 +20,11 @@ DriverSettings driver_settings;
 int chosen_index = 0;
 ModeEntry* current_mode = nullptr;
 ModeEntry* const default_mode = nullptr;  // what a null entry falls back to: nothing here
+
+// The user's choice: the rows the pick may fall on and the pace of ticks.
+ModeSet allowed_modes = kAllModes;
+ModePace mode_pace = kPaceAsDesigned;
+int required_row = -1;  // a row the next start takes whatever the pick says, or -1
 
 } // namespace
 
@@ -152,7 +159,8 @@ void start_mode_row(int row) { run_init_hook(&mode_catalogue[row], set_up_mode_r
 void start_mode_for_second(int32_t second)
 {
     seed_random(second);
-    start_mode_row(next_random() % kModeCount);
+    const int32_t draw = next_random();  // the pick spends exactly one draw
+    start_mode_row(required_row >= 0 ? required_row : pick_allowed_row(draw, allowed_modes));
 }
 
 void start_random_mode() { start_mode_for_second(static_cast<int32_t>(std::time(nullptr))); }
@@ -168,7 +176,7 @@ int draw_tick()
 {
     ModeInfo* mi = get_mode_info(0, drawing_surface.window, false);
     run_draw_hook(&mode_catalogue[chosen_index], mi);
-    return mode_catalogue[chosen_index].delay / 1000;
+    return paced_period(mode_catalogue[chosen_index].delay / 1000, mode_pace);
 }
 
 void stop_mode()
@@ -181,6 +189,18 @@ int chosen_mode_index() { return chosen_index; }
 
 const ModeEntry* current_mode_entry() { return current_mode; }
 
+void set_allowed_modes(ModeSet allowed) { allowed_modes = allowed & kAllModes ? allowed & kAllModes : kAllModes; }
+
+ModeSet allowed_mode_set() { return allowed_modes; }
+
+void set_mode_pace(ModePace pace) { mode_pace = pace; }
+
+ModePace current_mode_pace() { return mode_pace; }
+
+void require_mode_row(int row) { required_row = row >= 0 && row < kModeCount ? row : -1; }
+
+int required_mode_row() { return required_row; }
+
 void reset_mode_driver()
 {
     if (current_mode)
@@ -190,5 +210,8 @@ void reset_mode_driver()
     driver_settings = DriverSettings{};
     chosen_index = 0;
     current_mode = nullptr;
+    allowed_modes = kAllModes;
+    mode_pace = kPaceAsDesigned;
+    required_row = -1;
     reset_mode_process_state();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "modes/mode.h"
+#include "saver/mode_choice.h"
 
 // The process-wide settings get_mode_info fills ModeInfo from.
 struct DriverSettings {
@@ -22,6 +23,8 @@ struct DriverSettings {
 // Seeds the generator with the time in seconds, picks a row and starts it.
 void start_random_mode();
 // The same for a given calendar second: the pick is a function of the second.
+// It spends one draw and takes the row pick_allowed_row gives for the allowed
+// set, or the required row when one is set.
 void start_mode_for_second(int32_t second);
 // The step under the random pick: start catalogue row `row` on the attached
 // drawing surface, as a saver whose pick fell on that row would. The generator
@@ -34,7 +37,8 @@ ModeInfo* set_up_mode_row(int row);
 // The whole start of a saver at calendar second `seed` whose pick fell on `row`:
 // seed, the one draw the pick spends, then the row's start.
 void start_mode_at(int seed, int row);
-// One draw; returns the milliseconds until the next tick.
+// One draw; returns the milliseconds until the next tick: the row's period
+// under the pace.
 int draw_tick();
 void stop_mode();
 
@@ -47,6 +51,17 @@ void run_release_hook(ModeEntry* entry, ModeInfo* mi);
 int chosen_mode_index();
 // The mode whose init ran last and whose release has not run yet, or null.
 const ModeEntry* current_mode_entry();
+
+// The user's choice the next pick and every tick honour (every mode and as
+// designed at program start). An empty set is every mode.
+void set_allowed_modes(ModeSet allowed);
+ModeSet allowed_mode_set();
+void set_mode_pace(ModePace pace);
+ModePace current_mode_pace();
+// A row the next starts take after the pick's draw, whatever it says (the
+// preview of one mode); -1 (or a number that is no row) lets the pick decide.
+void require_mode_row(int row);
+int required_mode_row();
 
 // Puts the driver back in its state at program start (tools and tests that
 // start many modes in one process).

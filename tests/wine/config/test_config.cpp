@@ -713,6 +713,10 @@ TEST_F(ConfigDialogTest, TheConfigurationCommandLinesOpenTheSheet)
         HWND sheet = WaitForWindow("#32770", kSheetCaption, kPatience, process.dwProcessId);
         EXPECT_NE(sheet, nullptr);
         if (sheet) {
+            // The saver's own Modes page (control 2011, its mode list) comes first; General is beside it.
+            HWND modes = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            EXPECT_NE(GetDlgItem(modes, 2011), nullptr);
+            SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
             HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_INDEXTOHWND, 0, 0));
             char name[64] = {};
             GetClassNameA(GetDlgItem(page, IDC_CORNERS), name, sizeof name);

@@ -1,0 +1,413 @@
+// The Modes page in the real "Screen Saver Properties" sheet, worked from a
+// helper thread: what it shows for each stored value, the check list by
+// keyboard and by All and None, OK, Cancel and Escape, the live preview of the
+// highlighted mode through the shipped SaverProc, and the saver honouring the
+// stored choice.
+#include "config_fixture.h"
+
+#include <commctrl.h>
+#include <tlhelp32.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "host/entry.h"
+#include "host/saver_windows.h"
+#include "saver/modes_page.h"
+#include "saver/modes_page_resource.h"
+#include "saver/stored_choice.h"
+#include "saver/velm.h"
+
+LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+using namespace config_test;
+
+namespace {
+
+constexpr int kBlot = 0, kGalaxy = 10, kQix = 19, kVines = 28;
+
+// ---- The saver's own key ----
+
+HKEY OpenKosaver()
+{
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_CURRENT_USER, kKosaverKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    return key;
+}
+
+void Store(const char* name, DWORD type, const void* data, DWORD size)
+{
+    HKEY key = OpenKosaver();
+    RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
+}
+void StoreText(const char* name, const char* text) { Store(name, REG_SZ, text, std::strlen(text) + 1); }
+void StoreWord(const char* name, DWORD word) { Store(name, REG_DWORD, &word, sizeof word); }
+
+// The stored value as "type:text" or "type:number", or "<missing>".
+std::string Stored(const char* name)
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kKosaverKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return "<missing>";
+    char data[512] = {};
+    DWORD type = 0, size = sizeof data - 1;
+    const LONG status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS)
+        return "<missing>";
+    if (type == REG_DWORD)
+        return "dword:" + std::to_string(*reinterpret_cast<DWORD*>(data));
+    if (type == REG_SZ)
+        return std::string("sz:") + data;
+    return "type" + std::to_string(type);
+}
+
+// ---- The page, seen from the helper thread ----
+
+struct Page {
+    HWND sheet;
+    HWND page;
+    HWND Item(int id) const { return GetDlgItem(page, id); }
+    HWND List() const { return Item(IDC_MODES_LIST); }
+    ModeSet Checked() const
+    {
+        ModeSet set = 0;
+        for (int row = 0; row < kModeCount; ++row)
+            if (ListView_GetCheckState(List(), row))
+                set |= 1u << row;
+        return set;
+    }
+    int Highlighted() const { return ListView_GetNextItem(List(), -1, LVNI_SELECTED); }
+    std::string Text(int id) const
+    {
+        char text[256] = {};
+        GetWindowTextA(Item(id), text, sizeof text);
+        return text;
+    }
+    // A key as the user presses it on the list.
+    void Key(WPARAM key) const
+    {
+        SendMessageA(List(), WM_KEYDOWN, key, 1);
+        SendMessageA(List(), WM_KEYUP, key, 0xC0000001);
+    }
+    // A key that goes through the sheet's message loop, as typed keys do.
+    void Type(WPARAM key) const
+    {
+        PostMessageA(List(), WM_KEYDOWN, key, 1);
+        PostMessageA(List(), WM_KEYUP, key, 0xC0000001);
+    }
+    void Click(int id) const { SendMessageA(Item(id), BM_CLICK, 0, 0); }
+    // The preview saver window inside the monitor, or null.
+    HWND Preview() const
+    {
+        HWND monitor_window = GetWindow(Item(IDC_MODES_PREVIEW), GW_CHILD);
+        return monitor_window ? GetWindow(monitor_window, GW_CHILD) : nullptr;
+    }
+};
+
+Page ModesPageOf(const Sheet& s)
+{
+    return {s.sheet, reinterpret_cast<HWND>(SendMessageA(s.sheet, PSM_INDEXTOHWND, 1, 0))};
+}
+
+// Waits on the helper thread until done() holds; its last answer.
+bool WaitFor(const std::function<bool()>& done, DWORD patience = kPatience)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > patience)
+            return done();
+        Sleep(20);
+    }
+    return true;
+}
+
+// The preview's picture: its client pixels, sampled.
+std::string Picture(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    std::string picture;
+    for (int y = 0; y < client.bottom; y += 2)
+        for (int x = 0; x < client.right; x += 2)
+            picture += static_cast<char>(GetPixel(dc, x, y) == 0 ? '.' : '#');
+    ReleaseDC(window, dc);
+    return picture;
+}
+bool Lit(const std::string& picture) { return picture.find('#') != std::string::npos; }
+
+int ThreadsOfThisProcess()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {sizeof entry};
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(snapshot);
+    return count;
+}
+
+constexpr ModeSet Rows(std::initializer_list<int> list)
+{
+    ModeSet set = 0;
+    for (int row : list)
+        set |= 1u << row;
+    return set;
+}
+
+class ModesPageTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+        InitCommonControlsEx(&controls);
+        // The shipped SaverProc drives the previews, as in the saver program.
+        UnregisterClassA(kSaverClassName, GetModuleHandleA(nullptr));
+        WNDCLASSA saver_class = {};
+        saver_class.style = CS_HREDRAW | CS_VREDRAW;
+        saver_class.lpfnWndProc = SaverProc;
+        saver_class.hInstance = GetModuleHandleA(nullptr);
+        saver_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+        saver_class.lpszClassName = kSaverClassName;
+        RegisterClassA(&saver_class);
+    }
+    void SetUp() override
+    {
+        RegDeleteKeyA(HKEY_CURRENT_USER, kKosaverKey);
+        DeleteSettings();
+        host_callbacks.page_proc = ModesPageProc;
+    }
+    void TearDown() override
+    {
+        host_callbacks.page_proc = nullptr;
+        RegDeleteKeyA(HKEY_CURRENT_USER, kKosaverKey);
+        DeleteSettings();
+        reset_mode_driver();
+    }
+    // Runs the sheet with the Modes page and script on the helper thread.
+    int Run(const std::function<void(const Page&)>& script)
+    {
+        return RunConfigDialog(nullptr, 0, [&](const Sheet& s) {
+            const Page page = ModesPageOf(s);
+            ASSERT_NE(page.page, nullptr);
+            script(page);
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(ModesPageTest, ThePageShowsTheStoredChoiceAndReadsMalformedValuesAsEveryMode)
+{
+    const char binary[] = "galaxy";
+    struct Case {
+        const char* what;
+        std::function<void()> store;
+        ModeSet checked;
+        int pace_button;
+    } cases[] = {
+        {"nothing stored", [] {}, kAllModes, IDC_PACE_AS_DESIGNED},
+        {"two modes, gentle", [] { StoreText("Modes", "qix,galaxy"); StoreWord("Pace", 1); },
+         Rows({kGalaxy, kQix}), IDC_PACE_GENTLE},
+        {"unknown names skipped", [] { StoreText("Modes", "vines,nosuch, blot "); }, Rows({kBlot, kVines}),
+         IDC_PACE_AS_DESIGNED},
+        {"only unknown names", [] { StoreText("Modes", "nosuch"); }, kAllModes, IDC_PACE_AS_DESIGNED},
+        {"empty text", [] { StoreText("Modes", ""); }, kAllModes, IDC_PACE_AS_DESIGNED},
+        {"a number", [] { StoreWord("Modes", 1024); }, kAllModes, IDC_PACE_AS_DESIGNED},
+        {"bytes", [&] { Store("Modes", REG_BINARY, binary, sizeof binary); }, kAllModes, IDC_PACE_AS_DESIGNED},
+        {"pace 2", [] { StoreWord("Pace", 2); }, kAllModes, IDC_PACE_AS_DESIGNED},
+        {"pace as text", [] { StoreText("Pace", "1"); }, kAllModes, IDC_PACE_AS_DESIGNED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegDeleteKeyA(HKEY_CURRENT_USER, kKosaverKey);
+        c.store();
+        Run([&](const Page& p) {
+            EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(p.sheet, PSM_GETCURRENTPAGEHWND, 0, 0)), p.page)
+                << "the sheet opens on the application's page";
+            ASSERT_EQ(ListView_GetItemCount(p.List()), kModeCount);
+            for (int row = 0; row < kModeCount; ++row) {
+                char name[32] = {};
+                ListView_GetItemText(p.List(), row, 0, name, sizeof name);
+                EXPECT_STREQ(name, mode_catalogue[row].name);
+            }
+            EXPECT_EQ(p.Checked(), c.checked);
+            EXPECT_EQ(IsDlgButtonChecked(p.page, c.pace_button), BST_CHECKED);
+            // The first allowed mode is highlighted and described.
+            int first = 0;
+            while (!((c.checked >> first) & 1u))
+                ++first;
+            EXPECT_EQ(p.Highlighted(), first);
+            EXPECT_EQ(p.Text(IDC_MODES_DESCRIPTION), mode_catalogue[first].description);
+            p.Type(VK_ESCAPE);
+            EXPECT_TRUE(WaitFor([&] { return !IsWindow(p.sheet); })) << "Escape closes the sheet";
+        });
+    }
+}
+
+TEST_F(ModesPageTest, KeysAndButtonsChangeTheChecksAndOkWritesThem)
+{
+    StoreText("Modes", "blot");
+    Run([](const Page& p) {
+        ASSERT_EQ(p.Highlighted(), kBlot);
+        p.Key(VK_DOWN);
+        EXPECT_EQ(p.Highlighted(), 1);
+        EXPECT_EQ(p.Text(IDC_MODES_DESCRIPTION), "Shows random braids and knots");
+        p.Key(VK_SPACE);  // braid checked
+        p.Key(VK_UP);
+        p.Key(VK_SPACE);  // blot unchecked
+        EXPECT_EQ(p.Checked(), Rows({1}));
+        EXPECT_EQ(Stored("Modes"), "sz:blot") << "nothing is written before OK";
+        p.Click(IDC_PACE_GENTLE);
+        p.Click(IDC_MODES_NONE);
+        EXPECT_EQ(p.Checked(), 0u);
+        p.Click(IDC_MODES_ALL);
+        EXPECT_EQ(p.Checked(), kAllModes);
+        p.Key(VK_END);
+        p.Key(VK_SPACE);  // vines unchecked
+        SendMessageA(p.sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    });
+    EXPECT_EQ(Stored("Modes"), "sz:" + format_mode_set(kAllModes & ~Rows({kVines})));
+    EXPECT_EQ(Stored("Pace"), "dword:1");
+}
+
+TEST_F(ModesPageTest, NoneCheckedCannotBeSavedAndOkSaysWhy)
+{
+    StoreText("Modes", "qix");
+    Run([](const Page& p) {
+        p.Click(IDC_MODES_NONE);
+        std::thread ok([&] { SendMessageA(p.sheet, PSM_PRESSBUTTON, PSBTN_OK, 0); });
+        HWND owner = nullptr;
+        EXPECT_TRUE(DismissMessageBox(kNoModeCaption, &owner));
+        ok.join();
+        EXPECT_EQ(owner, p.sheet);
+        EXPECT_TRUE(IsWindowVisible(p.sheet)) << "the sheet stays";
+        EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(p.sheet, PSM_GETCURRENTPAGEHWND, 0, 0)), p.page);
+        EXPECT_EQ(Stored("Modes"), "sz:qix");
+        p.Key(VK_SPACE);  // the highlighted qix again
+        SendMessageA(p.sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    });
+    EXPECT_EQ(Stored("Modes"), "sz:qix");
+    EXPECT_EQ(Stored("Pace"), "dword:0");
+}
+
+TEST_F(ModesPageTest, CancelAndEscapeLeaveWhatWasStored)
+{
+    struct Case {
+        const char* what;
+        bool escape;
+        const char* modes;  // null: none stored
+    } cases[] = {
+        {"Cancel", false, "galaxy"},
+        {"Escape", true, "galaxy"},
+        {"Cancel, malformed", false, "nosuch"},
+        {"Escape, nothing stored", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegDeleteKeyA(HKEY_CURRENT_USER, kKosaverKey);
+        if (c.modes) {
+            StoreText("Modes", c.modes);
+            StoreWord("Pace", 1);
+        }
+        const int result = Run([&](const Page& p) {
+            p.Click(IDC_MODES_ALL);
+            p.Key(VK_HOME);
+            p.Key(VK_SPACE);
+            p.Click(IDC_PACE_AS_DESIGNED);
+            if (c.escape)
+                p.Type(VK_ESCAPE);
+            else
+                SendMessageA(p.sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            EXPECT_TRUE(WaitFor([&] { return !IsWindow(p.sheet); })) << "the sheet closes";
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(Stored("Modes"), c.modes ? std::string("sz:") + c.modes : "<missing>");
+        EXPECT_EQ(Stored("Pace"), c.modes ? "dword:1" : "<missing>");
+    }
+}
+
+TEST_F(ModesPageTest, TheHighlightedModeRunsInTheMonitorAndStopsWhenThePageIsLeft)
+{
+    StoreText("Modes", "qix,vines");
+    GdiObjectCount objects;
+    Run([&](const Page& p) {
+        HWND first = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (first = p.Preview()) != nullptr; })) << "no preview";
+        char name[64] = {};
+        GetClassNameA(first, name, sizeof name);
+        EXPECT_STREQ(name, kSaverClassName);
+        RECT area, inside;
+        GetClientRect(GetParent(first), &area);
+        GetClientRect(first, &inside);
+        EXPECT_EQ(inside.right, area.right);
+        EXPECT_EQ(inside.bottom, area.bottom);
+        EXPECT_EQ(chosen_mode_index(), kQix);
+        // It draws, and goes on drawing: the picture changes.
+        std::string before;
+        ASSERT_TRUE(WaitFor([&] { return Lit(before = Picture(first)); })) << "the preview draws nothing";
+        EXPECT_TRUE(WaitFor([&] { return Picture(first) != before; })) << "the preview does not animate";
+
+        // Another highlight, another mode in the monitor.
+        for (int step = 0; step < 3; ++step) {
+            p.Key(VK_DOWN);
+            const int row = p.Highlighted();
+            ASSERT_TRUE(WaitFor([&] { return p.Preview() && chosen_mode_index() == row; })) << row;
+            EXPECT_TRUE(WaitFor([&] { return Lit(Picture(p.Preview())); })) << mode_catalogue[row].name;
+        }
+        // The gentle pace reaches the running preview.
+        p.Click(IDC_PACE_GENTLE);
+        EXPECT_EQ(current_mode_pace(), kPaceGentle);
+
+        // Leaving the page ends the preview and its timer thread.
+        const int threads = ThreadsOfThisProcess();
+        SendMessageA(p.sheet, PSM_SETCURSEL, 0, 0);
+        EXPECT_EQ(p.Preview(), nullptr);
+        EXPECT_EQ(required_mode_row(), -1);
+        EXPECT_TRUE(WaitFor([&] { return ThreadsOfThisProcess() == threads - 1; }))
+            << ThreadsOfThisProcess() << " threads, " << threads << " with the preview";
+        // And coming back starts it again.
+        SendMessageA(p.sheet, PSM_SETCURSEL, 1, 0);
+        EXPECT_TRUE(WaitFor([&] { return p.Preview() != nullptr; }));
+        SendMessageA(p.sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    });
+    EXPECT_GT(objects.made(), 0);
+    EXPECT_EQ(objects.live(), 0) << "GDI objects left behind by the previews";
+}
+
+TEST_F(ModesPageTest, TheSaverHonoursTheStoredChoice)
+{
+    struct Case {
+        const char* modes;
+        DWORD pace;
+        ModeSet allowed;
+        LRESULT galaxy_period;  // what a galaxy tick answers, when only galaxy is allowed
+    } cases[] = {
+        {"galaxy", 0, Rows({kGalaxy}), 0},
+        {"galaxy", 1, Rows({kGalaxy}), 16},
+        {"blot,vines", 1, Rows({kBlot, kVines}), -1},
+        {"nosuch", 7, kAllModes, -1},
+    };
+    Recorder parent;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modes);
+        RegDeleteKeyA(HKEY_CURRENT_USER, kKosaverKey);
+        StoreText("Modes", c.modes);
+        StoreWord("Pace", c.pace);
+        HWND saver = CreatePreview(parent.window());
+        ASSERT_NE(saver, nullptr);
+        EXPECT_TRUE((c.allowed >> chosen_mode_index()) & 1u) << mode_catalogue[chosen_mode_index()].name;
+        EXPECT_EQ(allowed_mode_set(), c.allowed);
+        EXPECT_EQ(current_mode_pace(), c.pace == 1 ? kPaceGentle : kPaceAsDesigned);
+        if (c.galaxy_period >= 0)
+            EXPECT_EQ(SendMessageA(saver, SCRM_TIMER, 0, 0), c.galaxy_period);
+        DestroyWindow(saver);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (msg.message != WM_QUIT)
+                DispatchMessageA(&msg);
+    }
+}
