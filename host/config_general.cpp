@@ -9,6 +9,7 @@
 
 #include "host/config_dialog.h"
 #include "host/monitor_control.h"
+#include "host/portable/settings_rules.h"
 #include "host/prefs.h"
 #include "host/support.h"
 #include "resources/config_resource.h"
@@ -17,11 +18,8 @@ HelpViewer config_help_viewer = WinHelpA;
 
 namespace {
 
-constexpr int kUnitSeconds = 0;
-constexpr int kUnitMinutes = 1;
-constexpr int kSecondsPerMinute = 60;
-constexpr int kDelayRangeLow = 0;
-constexpr int kDelayRangeHigh = 99;
+constexpr int kDelayRangeLow = settings_rules::kDelayShownLow;
+constexpr int kDelayRangeHigh = settings_rules::kDelayShownHigh;
 constexpr int kMouseEntryCount = 4;
 constexpr int kDelayTextCapacity = 100;  // up to 99 characters and the NUL
 constexpr char kPolicyFallback[] = "Special password treatment.";
@@ -78,7 +76,16 @@ bool ParseInteger(const char* text, long long* value)
     return true;
 }
 
-int32_t ClampToInt32(long long value) { return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value; }
+// Writes the delay into its box in the unit shown, without the box's change
+// counting as the user's.
+void ShowDelay(HWND page, GeneralDialog& general)
+{
+    const int32_t was_updating = general.updating;
+    general.updating = 1;
+    SetDlgItemInt(page, IDC_DELAY_EDIT,
+                  settings_rules::ShownPasswordDelay(general.password_delay, general.password_delay_index), TRUE);
+    general.updating = was_updating;
+}
 
 // A mouse-sensitivity entry: its text is shown up to the last comma, the
 // number after it is the threshold.
@@ -214,8 +221,7 @@ void GeneralDialog::SetupControls(HWND page)
                 SendDlgItemMessageA(page, IDC_DELAY_UNIT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(unit.text));
         }
         SendDlgItemMessageA(page, IDC_DELAY_UNIT, CB_SETCURSEL, password_delay_index, 0);
-        const int shown = password_delay_index == kUnitMinutes ? password_delay / kSecondsPerMinute : password_delay;
-        SetDlgItemInt(page, IDC_DELAY_EDIT, shown, TRUE);
+        ShowDelay(page, *this);
         SendDlgItemMessageA(page, IDC_DELAY_SPIN, UDM_SETRANGE, 0, MAKELPARAM(kDelayRangeHigh, kDelayRangeLow));
     }
 
@@ -235,6 +241,13 @@ void GeneralDialog::SetupControls(HWND page)
     CheckDlgButton(page, IDC_ACTIVE_CONFIG, active_config ? BST_CHECKED : BST_UNCHECKED);
     ShowAndEnable(page, IDC_ACTIVE_CONFIG, host_prefs.allow_active_config != 0);
 
+    // A stored value the page could not have produced was shown as it was
+    // brought into range: the registry gets that value too.
+    if (stored_out_of_range) {
+        WriteRegistry();
+        stored_out_of_range = 0;
+    }
+
     updating = 0;
 }
 
@@ -251,12 +264,20 @@ void GeneralDialog::ControlChanged(HWND page)
         password_delay_index = static_cast<int32_t>(unit);
 
     // The number is read in the unit just read, so switching the unit with
-    // 5 in the box makes 5 of the new unit.
+    // 5 in the box makes 5 of the new unit. A number beyond the box's range
+    // is stored, and shown, as the range's end: a delay the box cannot show
+    // would keep the password from being asked. Text that is no number
+    // changes nothing (the box is put right when the user leaves it).
     char text[kDelayTextCapacity] = {};
     GetDlgItemTextA(page, IDC_DELAY_EDIT, text, sizeof text);
     long long delay;
-    if (ParseInteger(text, &delay))
-        password_delay = ClampToInt32(password_delay_index == kUnitMinutes ? delay * kSecondsPerMinute : delay);
+    if (ParseInteger(text, &delay)) {
+        password_delay = settings_rules::TypedPasswordDelay(delay, password_delay_index);
+        if (delay < kDelayRangeLow || delay > kDelayRangeHigh) {
+            ShowDelay(page, *this);
+            SendDlgItemMessageA(page, IDC_DELAY_EDIT, EM_SETSEL, kDelayTextCapacity, kDelayTextCapacity);
+        }
+    }
 
     const LRESULT mouse = SendDlgItemMessageA(page, IDC_MOUSE_LIST, CB_GETCURSEL, 0, 0);
     if (mouse != CB_ERR) {
@@ -265,10 +286,9 @@ void GeneralDialog::ControlChanged(HWND page)
                                 : mouse_threshold_index >= kMouseEntryCount ? kMouseEntryCount - 1
                                                                             : mouse_threshold_index;
         const HostString entry = LoadMouseEntry(entry_index);
-        const char* comma = entry.loaded ? std::strrchr(entry.text, ',') : nullptr;
-        long long threshold;
-        if (comma && ParseInteger(comma + 1, &threshold))
-            mouse_threshold = static_cast<int32_t>(threshold);
+        int32_t threshold;
+        if (entry.loaded && settings_rules::EntryThreshold(entry.text, &threshold))
+            mouse_threshold = threshold;
     }
 
     if (host_prefs.has_sound)
@@ -329,6 +349,9 @@ INT_PTR CALLBACK GeneralDlgProc(HWND page, UINT message, WPARAM wparam, LPARAM l
         if (!lparam || !general)
             return FALSE;
         general->ControlChanged(page);
+        // Leaving the delay box shows what it holds, in place of text that was no number.
+        if (LOWORD(wparam) == IDC_DELAY_EDIT && HIWORD(wparam) == EN_KILLFOCUS && !general->updating)
+            ShowDelay(page, *general);
         return TRUE;
     }
     case WM_NOTIFY: {

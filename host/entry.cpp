@@ -90,6 +90,19 @@ bool StartPreviewer(const char* lower_name, const char* caption)
 
 HWND HandleFromNumber(uint32_t number) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(number)); }
 
+// A window a preview may be drawn in: one below a top-level window of this
+// desktop. The desktop window itself would get a preview covering the whole
+// screen that no input reaches, and a window of another desktop (or a
+// message-only one) could show nothing here.
+bool CanHoldPreview(HWND parent)
+{
+    HWND desktop = GetDesktopWindow();
+    if (!IsWindow(parent) || parent == desktop)
+        return false;
+    HWND top = GetAncestor(parent, GA_ROOT);
+    return top && GetAncestor(top, GA_PARENT) == desktop;
+}
+
 } // namespace
 
 int ScrMain(HINSTANCE instance, WNDPROC saver_proc, DLGPROC page_proc, ScrStartupProc startup, int reserved)
@@ -161,7 +174,7 @@ int ParseCommandLine(const char* command_line)
             if (!parsed.has_argument || !parsed.has_number)
                 return kFailureCode;
             parent = HandleFromNumber(parsed.number);
-            if (!IsWindow(parent))
+            if (!CanHoldPreview(parent))
                 return kFailureCode;
         }
         return RunPreview(parent);

@@ -4,7 +4,9 @@
 #include <new>
 
 #include "host/entry.h"
+#include "host/portable/settings_rules.h"
 #include "host/support.h"
+#include "resources/config_resource.h"
 
 HostPrefs host_prefs;
 
@@ -144,7 +146,8 @@ GeneralDialog::GeneralDialog()
       password_delay_index(0),
       saved_password_delay_index(0),
       active_config(0),
-      saved_active_config(0)
+      saved_active_config(0),
+      stored_out_of_range(0)
 {
     ReadRegistry();
     Remember();
@@ -188,6 +191,44 @@ void GeneralDialog::ReadRegistry()
     if (host_prefs.allow_active_config)
         QueryWord(key, IDS_ACTIVE_CONFIG, active_config);
     RegCloseKey(key);
+    BringIntoRange();
+}
+
+// What another tool or a value of the wrong type left in the registry: a
+// delay beyond the page's 99 of its unit would switch the password off (the
+// check compares it unsigned), and a threshold beyond the list's would close
+// the saver by itself or ignore the mouse while the page says otherwise.
+void GeneralDialog::BringIntoRange()
+{
+    const int32_t delay = settings_rules::StoredPasswordDelay(static_cast<uint32_t>(password_delay),
+                                                              password_delay_index);
+    if (delay != password_delay) {
+        password_delay = delay;
+        stored_out_of_range = 1;
+    }
+
+    int32_t thresholds[kMaxMouseThresholdIndex + 1];
+    const int count = LoadMouseEntryThresholds(thresholds);
+    bool listed = false;
+    for (int i = 0; i < count; ++i)
+        listed = listed || thresholds[i] == mouse_threshold;
+    const int nearest = settings_rules::NearestEntry(static_cast<uint32_t>(mouse_threshold), thresholds, count);
+    if (!listed && nearest >= 0) {
+        mouse_threshold = thresholds[nearest];
+        mouse_threshold_index = nearest;
+        stored_out_of_range = 1;
+    }
+}
+
+int LoadMouseEntryThresholds(int32_t (&thresholds)[kMaxMouseThresholdIndex + 1])
+{
+    int count = 0;
+    for (uint32_t i = 0; i <= kMaxMouseThresholdIndex; ++i) {
+        const HostString entry = LoadHostString(IDS_MOUSE_HIGH + i);
+        if (entry.loaded && settings_rules::EntryThreshold(entry.text, &thresholds[count]))
+            ++count;
+    }
+    return count;
 }
 
 int32_t GeneralDialog::WriteRegistry()

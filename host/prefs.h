@@ -27,7 +27,10 @@ public:
     GeneralDialog();
 
     // Reads every value the registry holds, with the read-time rules;
-    // anything missing or not fitting keeps its current value.
+    // anything missing or not fitting keeps its current value. A delay or
+    // threshold the General page could not have produced is brought to what
+    // it can show, and stored_out_of_range is set so that the page writes
+    // the value back.
     void ReadRegistry();
     // Writes every value; the status of the last key operation (0 on success).
     int32_t WriteRegistry();
@@ -56,4 +59,13 @@ public:
     int32_t saved_password_delay_index;
     int32_t active_config;
     int32_t saved_active_config;
+    int32_t stored_out_of_range;  // non-zero when a read brought a stored value into range
+
+private:
+    void BringIntoRange();
 };
+
+// The mouse-sensitivity entries' thresholds, in list order, from their
+// strings; how many there are (an entry whose string does not load is left
+// out, as the page's list leaves it out).
+int LoadMouseEntryThresholds(int32_t (&thresholds)[kMaxMouseThresholdIndex + 1]);

@@ -10,6 +10,7 @@
 #include "config_fixture.h"
 #include "host/defsaverproc.h"
 #include "host/entry.h"
+#include "host/password.h"
 #include "host/saver_windows.h"
 #include "host/timer.h"
 
@@ -286,6 +287,146 @@ TEST_F(ConfigDialogTest, EachChangeIsWrittenAtOnceAsTheControlsRead)
     }
 }
 
+namespace {
+
+// The platform's password switch, on for one test and put back afterwards.
+class PasswordSwitchOn {
+public:
+    PasswordSwitchOn()
+    {
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
+                        nullptr);
+        DWORD size = sizeof old_;
+        existed_ = RegQueryValueExA(key_, kName, nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) ==
+                   ERROR_SUCCESS;
+        const DWORD on = 1;
+        RegSetValueExA(key_, kName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    }
+    ~PasswordSwitchOn()
+    {
+        if (existed_)
+            RegSetValueExA(key_, kName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof old_);
+        else
+            RegDeleteValueA(key_, kName);
+        RegCloseKey(key_);
+    }
+
+private:
+    static constexpr const char* kName = "ScreenSaveUsePassword";
+    HKEY key_ = nullptr;
+    DWORD old_ = 0;
+    bool existed_ = false;
+};
+
+// A saver window started now reads the settings; is the password asked when
+// it closes one second after its delay?
+bool SaverAsksAfterItsDelay()
+{
+    PasswordSwitchOn use_password;
+    HWND saver = CreateSaverWindow();
+    if (!saver)
+        return false;
+    saver_state.start_tick = GetTickCount() - (static_cast<DWORD>(saver_state.password_delay) * 1000u + 1000u);
+    const bool asked = NeedPassword() != 0;
+    DestroyWindow(saver);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message != WM_QUIT)
+            DispatchMessageA(&msg);
+    return asked;
+}
+
+} // namespace
+
+TEST_F(ConfigDialogTest, ATypedDelayOutsideTheBoxsRangeIsStoredWithinIt)
+{
+    RegisterTestSaverClass();
+    struct Case {
+        const char* typed;
+        DWORD unit;
+        long long stored;     // seconds
+        const char* shown;    // in the box once the user has left it
+    } cases[] = {
+        {"-1", 0, 0, "0"},
+        {"100", 0, 99, "99"},
+        {"99999999999", 0, 99, "99"},
+        {"abc", 0, 45, "45"},
+        {"", 0, 45, "45"},
+        {"-1", 1, 0, "0"},
+        {"100", 1, 5940, "99"},
+        {"99999999999", 1, 5940, "99"},
+        {"abc", 1, 2700, "45"},
+        {"", 1, 2700, "45"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "typed \"" << c.typed << "\" in unit " << c.unit);
+        DeleteSettings();
+        SetWord("Password Delay", c.unit ? 2700 : 45);
+        SetWord("Password Delay Index", c.unit);
+        RunConfigDialog(nullptr, 0, [&](const Sheet& s) {
+            // Focus moves on the page's own thread, as the user's Tab would.
+            SendMessageA(s.page, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(s.Item(IDC_DELAY_EDIT)), TRUE);
+            s.Type(IDC_DELAY_EDIT, c.typed);
+            if (!*c.typed)
+                s.SetEditText(IDC_DELAY_EDIT, "");
+            EXPECT_EQ(Word("Password Delay"), c.stored) << "as typed";
+            SendMessageA(s.page, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(s.Item(IDC_MOUSE_LIST)), TRUE);
+            EXPECT_EQ(TextOf(s.Item(IDC_DELAY_EDIT)), c.shown);
+            EXPECT_EQ(Word("Password Delay"), c.stored) << "after leaving the box";
+            s.PressOk();
+        });
+        EXPECT_EQ(Word("Password Delay"), c.stored);
+        EXPECT_TRUE(SaverAsksAfterItsDelay()) << "the password is still asked after the delay";
+    }
+}
+
+TEST_F(ConfigDialogTest, StoredValuesThePageCannotProduceAreShownAndWrittenBackInRange)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> store;
+        const char* shown_delay;
+        long long delay;
+        int unit_entry;
+        int mouse_entry;
+        long long threshold, threshold_index;
+    } cases[] = {
+        {"-1 as the delay", [] { SetWord("Password Delay", 0xFFFFFFFFu); }, "99", 99, 0, 0, 0, 0},
+        {"the largest delay typed before", [] { SetWord("Password Delay", 0x7FFFFFFFu); }, "99", 99, 0, 0, 0, 0},
+        {"\"abc\" as the delay", [] { SetText("Password Delay", "abc"); }, "99", 99, 0, 0, 0, 0},
+        {"-1 as a delay in minutes",
+         [] {
+             SetWord("Password Delay", 0xFFFFFFFFu);
+             SetWord("Password Delay Index", 1);
+         },
+         "99", 5940, 1, 0, 0, 0},
+        {"-1 as the threshold", [] { SetWord("Mouse Threshold", 0xFFFFFFFFu); }, "60", 60, 0, 3, 999999, 3},
+        {"\"200\" as the threshold with High chosen",
+         [] {
+             SetText("Mouse Threshold", "200");
+             SetWord("Mouse Threshold Index", 0);
+         },
+         "60", 60, 0, 3, 999999, 3},
+        {"a threshold nearest Normal", [] { SetWord("Mouse Threshold", 250); }, "60", 60, 0, 1, 200, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteSettings();
+        c.store();
+        RunConfigDialog(nullptr, 0, [&](const Sheet& s) {
+            EXPECT_EQ(TextOf(s.Item(IDC_DELAY_EDIT)), c.shown_delay);
+            EXPECT_EQ(SendMessageA(s.Item(IDC_DELAY_UNIT), CB_GETCURSEL, 0, 0), c.unit_entry);
+            EXPECT_EQ(SendMessageA(s.Item(IDC_MOUSE_LIST), CB_GETCURSEL, 0, 0), c.mouse_entry);
+            EXPECT_EQ(Word("Password Delay"), c.delay) << "written back as soon as the page shows it";
+            EXPECT_EQ(Word("Mouse Threshold"), c.threshold);
+            EXPECT_EQ(Word("Mouse Threshold Index"), c.threshold_index);
+            s.PressCancel();
+        });
+        EXPECT_EQ(Word("Password Delay"), c.delay) << "Cancel keeps the value brought into range";
+        EXPECT_EQ(Word("Mouse Threshold"), c.threshold);
+    }
+}
+
 TEST_F(ConfigDialogTest, ACornerChosenOnTheMonitorIsWrittenBeforeTheAgentHearsOfIt)
 {
     InstallAgents(true, 1, false, 0);
@@ -537,7 +678,7 @@ TEST_F(ConfigDialogTest, ALiveChangeReachesTheRunningSaverThatOpenedTheDialog)
 {
     host_prefs.allow_active_config = 1;
     SetWord("Active Config", 1);
-    SetWord("Password Delay", 600);  // no password is asked within the first ten minutes
+    SetWord("Password Delay", 99);  // no password is asked while the test runs
     HWND saver = CreateSaverWindow();
     ASSERT_NE(saver, nullptr);
     PumpUntil([&] { return GetTimerProperty(saver) != nullptr; });

@@ -4,6 +4,8 @@
 
 #include "host_test.h"
 
+#include <cstring>
+
 using namespace host_test;
 
 namespace {
@@ -145,9 +147,9 @@ TEST(FullScreenSaverMouse, MovementBeyondTheThresholdAsksToClose)
     const MoveCase cases[] = {
         {0, 0, 0, false},  // the pointer where it was at creation
         {0, 1, 0, true},   {0, 0, 1, true},     {0, -1, -1, true},
-        {10, 10, 0, false}, {10, 0, -10, false}, {10, 10, 10, false}, {10, -10, 10, false},
-        {10, 11, 0, true},  {10, 0, 11, true},   {10, -11, 0, true},  {10, 0, -11, true},
-        {200, 200, 200, false}, {200, 201, 0, true},
+        {200, 200, 0, false}, {200, 0, -200, false}, {200, 200, 200, false}, {200, -200, 200, false},
+        {200, 201, 0, true},  {200, 0, 201, true},   {200, -201, 0, true},  {200, 0, -201, true},
+        {400, 400, 0, false}, {400, 401, 0, true},
         {999999, 700, 500, false}, {999999, -500, -350, false},
     };
     ResetApp();
@@ -272,7 +274,9 @@ TEST(SaverCreation, TakesTheUsersSettingsFromTheRegistry)
     RegistryValue delay(HKEY_CURRENT_USER, kSettingsKey, "Password Delay");
     RegistryValue threshold(HKEY_CURRENT_USER, kSettingsKey, "Mouse Threshold");
     RegistryValue active(HKEY_CURRENT_USER, kSettingsKey, "Active Config");
+    RegistryValue unit(HKEY_CURRENT_USER, kSettingsKey, "Password Delay Index");
     delay.SetDword(300);
+    unit.SetDword(1);  // five minutes
     threshold.SetDword(400);
     active.SetDword(1);
     {
@@ -289,6 +293,61 @@ TEST(SaverCreation, TakesTheUsersSettingsFromTheRegistry)
     EXPECT_EQ(saver_state.active_config, 0) << "not read unless the application allows active configuration";
     DestroyWindow(window);
     PumpFor(20);
+}
+
+TEST(SaverCreation, StoredValuesThePageCannotProduceAreBroughtIntoRange)
+{
+    ResetApp();
+    RegisterTestSaverClass();
+    struct Stored {
+        DWORD type;
+        std::vector<BYTE> data;  // empty: the value is absent
+    };
+    const auto dword = [](DWORD v) {
+        return Stored{REG_DWORD, {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)}};
+    };
+    const auto text = [](const char* t) { return Stored{REG_SZ, std::vector<BYTE>(t, t + strlen(t) + 1)}; };
+    struct Case {
+        const char* what;
+        Stored delay, unit, threshold;
+        int expected_delay, expected_threshold;
+    } cases[] = {
+        {"-1 as the delay", dword(0xFFFFFFFFu), dword(0), dword(0), 99, 0},
+        {"the largest delay typed before", dword(0x7FFFFFFFu), dword(0), dword(0), 99, 0},
+        {"\"abc\" as the delay", text("abc"), dword(0), dword(0), 99, 0},
+        {"-1 as a delay in minutes", dword(0xFFFFFFFFu), dword(1), dword(0), 5940, 0},
+        {"300 seconds shown in seconds", dword(300), dword(0), dword(0), 99, 0},
+        {"99 minutes", dword(5940), dword(1), dword(0), 5940, 0},
+        {"-1 as the threshold", dword(60), dword(0), dword(0xFFFFFFFFu), 60, 999999},
+        {"\"200\" as the threshold", dword(60), dword(0), text("200"), 60, 999999},
+        {"a threshold nearest Normal", dword(60), dword(0), dword(250), 60, 200},
+        {"a threshold nearest High", dword(60), dword(0), dword(40), 60, 0},
+        {"a threshold beyond Keyboard only", dword(60), dword(0), dword(2000000), 60, 999999},
+        {"values the page produces stay", dword(45), dword(0), dword(400), 45, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegistryValue delay(HKEY_CURRENT_USER, kSettingsKey, "Password Delay");
+        RegistryValue unit(HKEY_CURRENT_USER, kSettingsKey, "Password Delay Index");
+        RegistryValue threshold(HKEY_CURRENT_USER, kSettingsKey, "Mouse Threshold");
+        delay.SetBytes(c.delay.type, c.delay.data.data(), static_cast<DWORD>(c.delay.data.size()));
+        unit.SetBytes(c.unit.type, c.unit.data.data(), static_cast<DWORD>(c.unit.data.size()));
+        threshold.SetBytes(c.threshold.type, c.threshold.data.data(), static_cast<DWORD>(c.threshold.data.size()));
+        SetCursorPos(kStartPoint.x, kStartPoint.y);
+        HWND window = CreateSaverWindow();
+        ASSERT_NE(window, nullptr);
+        SettleWithoutClosing(window, 20);
+        EXPECT_EQ(saver_state.password_delay, c.expected_delay);
+        EXPECT_EQ(saver_state.mouse_threshold, c.expected_threshold);
+        SendMessageA(window, WM_MOUSEMOVE, 0, 0);
+        EXPECT_FALSE(TakePostedClose(window)) << "the pointer where it was does not close the saver";
+        DWORD type;
+        std::vector<BYTE> data;
+        ASSERT_TRUE(delay.Read(&type, &data));
+        EXPECT_EQ(data, c.delay.data) << "the saver leaves the registry as it was";
+        DestroyWindow(window);
+        PumpFor(10);
+    }
 }
 
 TEST(SaverWindows, TheFullScreenWindowCoversTheScreenOrASixthInDebugMode)

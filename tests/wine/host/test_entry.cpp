@@ -58,6 +58,12 @@ TEST(CommandLine, EachFormRunsItsActionWithItsWindow)
 {
     HWND target = CreateHostWindow(100, 80);
     ASSERT_NE(target, nullptr);
+    HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 30, target, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    HWND message_only = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 40, 30, HWND_MESSAGE, nullptr,
+                                        GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(message_only, nullptr);
     HWND foreground = GetForegroundWindow();
     const std::string decimal = Number(target, "%lu");
     struct Case {
@@ -82,6 +88,13 @@ TEST(CommandLine, EachFormRunsItsActionWithItsWindow)
         {"kosaver.scr /p 4000000000", "", nullptr, 2},
         {"kosaver.scr /p", "", nullptr, 2},
         {"kosaver.scr /p nothing", "", nullptr, 2},
+        {"kosaver.scr /p " + Number(child, "%lu"), "preview", child, 2},
+        // A preview over the whole desktop would take no input; a message-only
+        // window is on no desktop: both are malformed, and nothing runs.
+        {"kosaver.scr /p " + Number(GetDesktopWindow(), "%lu"), "", nullptr, 2},
+        {"kosaver.scr /p:" + Number(GetDesktopWindow(), "0x%lX"), "", nullptr, 2},
+        {"kosaver.scr /l " + Number(GetDesktopWindow(), "%lu"), "", nullptr, 2},
+        {"kosaver.scr /p " + Number(message_only, "%lu"), "", nullptr, 2},
         {"kosaver.scr /a", "password", foreground, 13},
         {"kosaver.scr /a " + decimal, "password", target, 13},
         {"kosaver.scr /a:" + decimal, "password", target, 13},
@@ -102,6 +115,7 @@ TEST(CommandLine, EachFormRunsItsActionWithItsWindow)
             EXPECT_EQ(recorded.active, 0);
         }
     }
+    DestroyWindow(message_only);
     DestroyWindow(target);
 }
 

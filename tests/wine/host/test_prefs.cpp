@@ -177,10 +177,11 @@ TEST_F(GeneralSettingsRegistry, NumbersAreFourBytesOfAnyTypeAndLargerOnesAreSkip
         {"a DWORD", REG_DWORD, {0x2C, 0x01, 0, 0}, 300},
         {"two bytes of binary", REG_BINARY, {0x2C, 0x01}, 300},
         {"one byte", REG_BINARY, {7}, 7},
-        {"a string of two digits and its NUL", REG_SZ, {'1', '2', 0}, 0x3231},
+        {"a string of one digit and its NUL", REG_SZ, {'1', 0}, 0x31},
         {"eight bytes do not fit", REG_QWORD, {1, 0, 0, 0, 0, 0, 0, 0}, 60},
         {"an empty value", REG_BINARY, {}, 0},
     };
+    values_[kDelayIndex]->SetDword(1);  // minutes: every delay here is one the page can hold
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         values_[kDelay]->SetBytes(c.type, c.data.data(), static_cast<DWORD>(c.data.size()));
@@ -282,6 +283,7 @@ TEST_F(GeneralSettingsRegistry, RevertPutsBackWhatWasRemembered)
 TEST_F(GeneralSettingsRegistry, GeneralSettingsCarryTheCurrentValues)
 {
     values_[kDelay]->SetDword(120);
+    values_[kDelayIndex]->SetDword(1);
     values_[kThreshold]->SetDword(400);
     values_[kCorners]->SetString("-YN-");
     values_[kMute]->SetDword(1);

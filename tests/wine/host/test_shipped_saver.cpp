@@ -110,4 +110,93 @@ TEST(ShippedSaver, APreviewDrawsInsideItsWindow)
     DestroyWindow(parent);
 }
 
+// A memory device context holding a white bitmap, for the erase to paint on.
+struct WhiteCanvas {
+    HDC dc;
+    HBITMAP bitmap, previous;
+    WhiteCanvas(HDC like, int width, int height)
+    {
+        dc = CreateCompatibleDC(like);
+        bitmap = CreateCompatibleBitmap(like, width, height);
+        previous = static_cast<HBITMAP>(SelectObject(dc, bitmap));
+        RECT all = {0, 0, width, height};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    ~WhiteCanvas()
+    {
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+};
+
+// The saver class with the shipped procedure, as ScrMain registers it.
+void RegisterShippedClass()
+{
+    WNDCLASSA saver_class = {};
+    saver_class.style = CS_HREDRAW | CS_VREDRAW;
+    saver_class.lpfnWndProc = SaverProc;
+    saver_class.hInstance = GetModuleHandleA(nullptr);
+    saver_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    saver_class.lpszClassName = kSaverClassName;
+    RegisterClassA(&saver_class);  // already there when a run came first
+}
+
+TEST(ShippedSaver, EraseFillsTheGivenDeviceContextBlack)
+{
+    RegisterShippedClass();
+    HWND parent = CreateParent();
+    ASSERT_NE(parent, nullptr);
+    HWND preview = CreatePreviewWindow(parent);
+    ASSERT_NE(preview, nullptr);
+    RECT client;
+    GetClientRect(preview, &client);
+    HDC window_dc = GetDC(preview);
+    {
+        WhiteCanvas canvas(window_dc, client.right, client.bottom);
+        SendMessageA(preview, WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.dc), 0);
+        const POINT samples[] = {{0, 0}, {client.right - 1, 0}, {client.right / 2, client.bottom / 2},
+                                 {0, client.bottom - 1}, {client.right - 1, client.bottom - 1}};
+        for (const POINT& p : samples)
+            EXPECT_EQ(GetPixel(canvas.dc, p.x, p.y) & 0xFFFFFF, 0u) << "at " << p.x << "," << p.y;
+    }
+    ReleaseDC(preview, window_dc);
+    DestroyWindow(preview);
+    DestroyWindow(parent);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message != WM_QUIT)
+            DispatchMessageA(&msg);
+}
+
+TEST(ShippedSaver, MessagesItDoesNotAnswerReachTheHost)
+{
+    RegisterShippedClass();
+    HWND parent = CreateParent();
+    ASSERT_NE(parent, nullptr);
+    HWND preview = CreatePreviewWindow(parent);
+    ASSERT_NE(preview, nullptr);
+    // Each of these only the host answers, each in a way of its own.
+    EXPECT_EQ(SendMessageA(preview, SCRM_SETTINGSCHANGED, 0, 0), 1) << "the host answers settings changes with 1";
+    SendMessageA(preview, SCRM_DIALOGACTIVE, 1, 0);
+    EXPECT_EQ(saver_state.dialog_active, 1) << "the host took the dialog flag";
+    SendMessageA(preview, SCRM_DIALOGACTIVE, 0, 0);
+    EXPECT_EQ(saver_state.dialog_active, 0);
+    EXPECT_EQ(SendMessageA(preview, WM_SETCURSOR, reinterpret_cast<WPARAM>(preview), MAKELPARAM(HTCLIENT, 0)), 0);
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW)) << "the host sets the arrow over a preview";
+    // A close reaches the host, which destroys a preview at once.
+    SendMessageA(preview, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(preview));
+    MSG msg;
+    bool quit = false;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT)
+            quit = true;
+        else
+            DispatchMessageA(&msg);
+    }
+    EXPECT_TRUE(quit) << "the host posts the quit message when the window goes";
+    DestroyWindow(parent);
+}
+
 } // namespace
