@@ -97,9 +97,12 @@ SectionEnd
 
 Section "Make Kosaver the current screen saver" SecCurrent
   ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
-  ; Already current (installed over itself): the saver to put back on
-  ; uninstalling is the one recorded the first time.
+  GetFullPathName /SHORT $1 $SaverPath
+  ; Already current (installed over itself, or chosen in the display
+  ; settings, which may write the short name): the saver to put back on
+  ; uninstalling is the one recorded the first time, if any.
   ${If} $0 != $SaverPath
+  ${AndIf} $0 != $1
     ClearErrors
     ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
     ${If} ${Errors}
