@@ -22,10 +22,9 @@ RequestExecutionLevel admin
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kosaver"
 !define DESKTOP_KEY "Control Panel\Desktop"
-; The saver keeps its settings as values of this key, which other screen
-; savers share (some keep sub-keys of their own below it): the uninstaller
-; deletes only the saver's values, and the key only when nothing else is left.
-!define SETTINGS_KEY "Software\Microsoft\Windows\CurrentVersion\Screen Savers"
+; The saver's own key: the modes it may pick and its pace. Its other settings
+; are values under "Screen Savers", which every saver of this kind shares.
+!define OWN_KEY "Software\Kosaver"
 !define PUBLISHER "the Kosaver developers"
 
 Name "Kosaver"
@@ -54,7 +53,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
-!define MUI_UNCONFIRMPAGE_TEXT_TOP "Kosaver (kosaver.scr and vantage.exe in the system directory), its settings and this uninstaller will be removed. Click Uninstall to start."
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "Kosaver (kosaver.scr and vantage.exe in the system directory), its own settings key and this uninstaller will be removed. Click Uninstall to start."
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
@@ -159,14 +158,10 @@ Section "Uninstall"
   Delete "$SYSDIR\kosaver.scr"
   Delete "$SYSDIR\vantage.exe"
 
-  DeleteRegValue HKCU "${SETTINGS_KEY}" "Password Delay"
-  DeleteRegValue HKCU "${SETTINGS_KEY}" "Password Delay Index"
-  DeleteRegValue HKCU "${SETTINGS_KEY}" "Mouse Threshold"
-  DeleteRegValue HKCU "${SETTINGS_KEY}" "Mouse Threshold Index"
-  DeleteRegValue HKCU "${SETTINGS_KEY}" "Mouse Corners"
-  DeleteRegValue HKCU "${SETTINGS_KEY}" "Mute Sound"
-  DeleteRegValue HKCU "${SETTINGS_KEY}" "Active Config"
-  DeleteRegKey /ifempty HKCU "${SETTINGS_KEY}"
+  ; The saver's own key (the modes it may pick, its pace). The settings under
+  ; "Screen Savers" (password delay, mouse threshold, hot corners) are shared
+  ; with every saver of this kind and stay.
+  DeleteRegKey HKCU "${OWN_KEY}"
 
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   Delete "$INSTDIR\uninstall.exe"
