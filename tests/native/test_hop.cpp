@@ -12,17 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "modes/modes.h"
-#include "saver/velm.h"
-#include "tests/native/call_log.h"
-#include "tools/canvas_run.h"
+#include "modes/mode.h"
+#include "tests/native/toolkit/marks.h"
+#include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
 
 namespace {
 
-const int kHopRow = find_mode("hop");
-constexpr int kPoints = 1000;          // the catalogue's batchcount
-constexpr int kCallsPerFrame = 6 + kPoints;  // one foreground change (six GDI calls), then the points
+using namespace marks;
+
+constexpr int kPoints = 1000;  // the catalogue's batchcount
 constexpr double kPi = 3.141592653589793;
 constexpr double kOneThirtieth = 0.03333333333333333;
 constexpr double kOneSeventieth = 0.014285714285714285;
@@ -38,10 +37,9 @@ struct HopStart {
     int inc;  // before the first frame adds one
 };
 
-HopStart replay_start(int seed, int width, int height)
+HopStart hop_start(int seed, int width, int height)
 {
-    seed_random(seed);
-    next_random();  // the driver's pick of a row
+    replay_start("hop", seed);
     HopStart s{};
     auto u = [] { return random_fraction(); };
     auto sgn = [] { return 2.0 * random_fraction() - 1.0; };
@@ -85,7 +83,7 @@ HopStart replay_start(int seed, int width, int height)
 int seed_for(int map, int width, int height, const std::function<bool(const HopStart&)>& also = nullptr)
 {
     for (int seed = 1; seed < 10000000; ++seed) {
-        const HopStart s = replay_start(seed, width, height);
+        const HopStart s = hop_start(seed, width, height);
         if (s.map == map && (!also || also(s)))
             return seed;
     }
@@ -93,26 +91,18 @@ int seed_for(int map, int width, int height, const std::function<bool(const HopS
     return 1;
 }
 
-std::string pixel_line(long x, long y, unsigned long colour)
+// A frame as the mode draws it: its points and nothing else, all in the
+// frame's ramp slot, which is the foreground it leaves selected.
+::testing::AssertionResult is_frame(const ModeRun& run, int slot)
 {
-    return "SetPixelV " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(colour);
+    const std::vector<Mark>& drawn = run.drawn();
+    if (drawn.size() != static_cast<size_t>(kPoints) || points(drawn).size() != drawn.size())
+        return ::testing::AssertionFailure() << drawn.size() << " marks, " << points(drawn).size() << " points";
+    if (colour_changes(drawn) != std::vector<COLORREF>{table_colour(slot)} || run.pen() != thin_pen(slot))
+        return ::testing::AssertionFailure() << "not all in ramp slot " << slot << ": first in "
+                                             << colour_text(drawn[0].colour) << ", " << run.pen();
+    return ::testing::AssertionSuccess();
 }
-
-std::vector<std::string> lines_starting(const std::vector<std::string>& log, const std::string& prefix)
-{
-    std::vector<std::string> found;
-    for (const std::string& line : log)
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            found.push_back(line);
-    return found;
-}
-
-class Hop : public ::testing::Test {
-protected:
-    void SetUp() override { xdraw::set_call_log(&log); }
-    void TearDown() override { xdraw::set_call_log(nullptr); }
-    std::vector<std::string> log;
-};
 
 // The first iterate starts from (0, 0), so x = 0 and t = inc: each map's
 // x' at the boundary of its sign test, and y' = a.
@@ -123,7 +113,7 @@ struct FirstPointCase {
     std::function<double(const HopStart&, double t)> first_x;
 };
 
-TEST_F(Hop, FirstIterateOfEveryMapTakesTheBranchForXZero)
+TEST(Hop, FirstIterateOfEveryMapTakesTheBranchForXZero)
 {
     const FirstPointCase cases[] = {
         {"sqrt, c drawn", kSqrt, [](const HopStart& s) { return s.c != 0; },
@@ -143,22 +133,18 @@ TEST_F(Hop, FirstIterateOfEveryMapTakesTheBranchForXZero)
     };
     for (const FirstPointCase& c : cases) {
         const int seed = seed_for(c.map, 640, 480, c.also);
-        const HopStart s = replay_start(seed, 640, 480);
-        log.clear();
-        CanvasRun run(kHopRow, seed, 640, 480);
-        log.clear();
-        run.tick();
+        const HopStart s = hop_start(seed, 640, 480);
+        ModeRun run("hop", 640, 480, seed);
+        const std::vector<Mark> drawn = points(run.tick());
         const double x1 = c.first_x(s, s.inc + 1);
         const double y1 = s.a;
-        const std::vector<std::string> points = lines_starting(log, "SetPixelV");
-        ASSERT_EQ(points.size(), static_cast<size_t>(kPoints)) << c.name;
-        EXPECT_EQ(points[0], pixel_line(320 + static_cast<long>(x1 + y1), 240 - static_cast<long>(x1 - y1),
-                                        table_colour(s.colour)))
+        ASSERT_EQ(drawn.size(), static_cast<size_t>(kPoints)) << c.name;
+        EXPECT_EQ(drawn[0], point(320 + static_cast<int>(x1 + y1), 240 - static_cast<int>(x1 - y1), s.colour))
             << c.name << " seed " << seed;
     }
 }
 
-TEST_F(Hop, JongShiftIsFourIncOverCentreXInIntegerSteps)
+TEST(Hop, JongShiftIsFourIncOverCentreXInIntegerSteps)
 {
     // From (0, 0): x' = -cos(b k) and y' = -1, so the pixel is
     // (cx + 0.25 cx (x' - 1), cy - 0.25 cy (x' + 1)), truncated.
@@ -177,24 +163,23 @@ TEST_F(Hop, JongShiftIsFourIncOverCentreXInIntegerSteps)
     };
     for (const Case& c : cases) {
         const int seed = seed_for(kJong, c.width, c.height, c.also);
-        const HopStart s = replay_start(seed, c.width, c.height);
-        CanvasRun run(kHopRow, seed, c.width, c.height);
-        log.clear();
-        run.tick();
+        const HopStart s = hop_start(seed, c.width, c.height);
+        ModeRun run("hop", c.width, c.height, seed);
+        const std::vector<Mark> drawn = points(run.tick());
         const int cx = c.width / 2, cy = c.height / 2;
         const double x1 = -std::cos(s.b * c.k), y1 = -1.0;
-        const std::vector<std::string> points = lines_starting(log, "SetPixelV");
-        ASSERT_FALSE(points.empty()) << c.name;
-        EXPECT_EQ(points[0], pixel_line(cx + static_cast<long>(0.25 * cx * (x1 + y1)),
-                                        cy - static_cast<long>(0.25 * cy * (x1 - y1)), table_colour(s.colour)))
+        ASSERT_FALSE(drawn.empty()) << c.name;
+        EXPECT_EQ(drawn[0], point(cx + static_cast<int>(0.25 * cx * (x1 + y1)),
+                                  cy - static_cast<int>(0.25 * cy * (x1 - y1)), s.colour))
             << c.name << " seed " << seed;
     }
     // With k 0 the first jong point does not depend on the parameters at all.
     const int seed = seed_for(kJong, 800, 600, [](const HopStart& s) { return s.inc + 1 < 100; });
-    CanvasRun run(kHopRow, seed, 800, 600);
-    log.clear();
-    run.tick();
-    EXPECT_EQ(lines_starting(log, "SetPixelV")[0].rfind("SetPixelV 200 300 ", 0), 0u);
+    ModeRun run("hop", 800, 600, seed);
+    const std::vector<Mark> drawn = points(run.tick());
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn[0][0], 200);
+    EXPECT_EQ(drawn[0][1], 300);
 }
 
 // x' of every map but jong, from the old point and t = x + inc (y' = a - x).
@@ -256,20 +241,20 @@ bool pixel_coordinate(int centre, int sign, double offset, long long* coordinate
     return *coordinate >= INT32_MIN && *coordinate <= INT32_MAX;
 }
 
-TEST_F(Hop, EveryMapsOrbitIsReplayedPointByPointOverTwoFrames)
+TEST(Hop, EveryMapsOrbitIsReplayedPointByPointOverTwoFrames)
 {
     // Each frame shifts x by its own inc (one more than the last frame's) for
     // all its points; each point comes from the old x and y.
     const int width = 640, height = 480, cx = width / 2, cy = height / 2;
     for (const MapCase& m : kMaps) {
         const int seed = seed_for(m.map, width, height, m.also);
-        const HopStart s = replay_start(seed, width, height);
+        const HopStart s = hop_start(seed, width, height);
         SCOPED_TRACE(std::string(m.name) + " seed " + std::to_string(seed));
-        CanvasRun run(kHopRow, seed, width, height);
-        log.clear();
-        run.ticks(2);
-        const std::vector<std::string> points = lines_starting(log, "SetPixelV");
-        ASSERT_EQ(points.size(), static_cast<size_t>(2 * kPoints));
+        ModeRun run("hop", width, height, seed);
+        std::vector<Mark> drawn = points(run.tick());
+        const std::vector<Mark> second = points(run.tick());
+        drawn.insert(drawn.end(), second.begin(), second.end());
+        ASSERT_EQ(drawn.size(), static_cast<size_t>(2 * kPoints));
 
         double x = 0, y = 0;
         for (int i = 0; i < 2 * kPoints; ++i) {
@@ -291,117 +276,104 @@ TEST_F(Hop, EveryMapsOrbitIsReplayedPointByPointOverTwoFrames)
             }
             x = new_x;
             y = new_y;
-            const unsigned long colour = table_colour((s.colour + i / kPoints) % 64);
+            const int slot = (s.colour + i / kPoints) % 64;
+            const Mark& got = drawn[static_cast<size_t>(i)];
             if (representable) {
-                ASSERT_EQ(points[i], pixel_line(static_cast<long>(px), static_cast<long>(py), colour)) << "point " << i;
+                ASSERT_EQ(got, point(static_cast<int>(px), static_cast<int>(py), slot)) << "point " << i;
             } else {
-                const LoggedCall got = read_call(points[i]);
-                ASSERT_TRUE(got.arg(0) < 0 || got.arg(0) >= width || got.arg(1) < 0 || got.arg(1) >= height)
-                    << "point " << i << " has no pixel but was drawn at " << points[i];
+                ASSERT_EQ(got.colour, table_colour(slot)) << "point " << i;
+                ASSERT_TRUE(got[0] < 0 || got[0] >= width || got[1] < 0 || got[1] >= height)
+                    << "point " << i << " has no pixel but was drawn at " << got;
             }
         }
     }
 }
 
-TEST_F(Hop, InitClearsInWhiteAndEachFrameTakesTheNextRampSlot)
+TEST(Hop, InitClearsInWhiteAndEachFrameTakesTheNextRampSlot)
 {
     const int seed = seed_for(kEjk1, 640, 480, [](const HopStart& s) { return s.colour > 40; });
-    const HopStart s = replay_start(seed, 640, 480);
-    CanvasRun run(kHopRow, seed, 640, 480);
+    const HopStart s = hop_start(seed, 640, 480);
+    ModeRun run("hop", 640, 480, seed);
     // The start: clear, then white - which no frame uses.
-    const std::vector<std::string> start = log;
-    ASSERT_GE(start.size(), 2u);
-    EXPECT_EQ(lines_starting(start, "FillRect"), std::vector<std::string>{"FillRect 0 0 640 480"});
-    EXPECT_EQ(lines_starting(start, "CreatePen").back(), "CreatePen 0 0 " + std::to_string(RGB(255, 255, 255)));
+    EXPECT_TRUE(same_marks(run.drawn(), {clear(640, 480)}));
+    EXPECT_EQ(run.pen(), (Pen{0, 0, RGB(255, 255, 255)}));
 
-    std::vector<std::string> expected, got;
     for (int frame = 0; frame < 70; ++frame) {
-        log.clear();
         run.tick();
-        const std::vector<std::string> pens = lines_starting(log, "CreatePen");
-        ASSERT_EQ(pens.size(), 1u) << "one foreground change per frame";
-        got.push_back(pens[0]);
-        expected.push_back("CreatePen 0 0 " + std::to_string(table_colour((s.colour + frame) % 64)));  // wraps 63 -> 0
+        ASSERT_TRUE(is_frame(run, (s.colour + frame) % 64)) << "frame " << frame;  // wraps 63 -> 0
     }
-    EXPECT_EQ(got, expected);
 }
 
-TEST_F(Hop, APictureLastsCyclesPlusOneFramesThenRestartsCleared)
+TEST(Hop, APictureLastsCyclesPlusOneFramesThenRestartsCleared)
 {
     const int seed = seed_for(kJong, 640, 480);
-    CanvasRun run(kHopRow, seed, 640, 480);
-    xdraw::set_call_log(nullptr);  // 2.5 million points: count calls instead
+    const HopStart s = hop_start(seed, 640, 480);
+    ModeRun run("hop", 640, 480, seed);
     for (int frame = 1; frame <= 2500; ++frame) {
-        const uint64_t before = xdraw::gdi_calls;
         run.tick();
-        ASSERT_EQ(xdraw::gdi_calls - before, static_cast<uint64_t>(kCallsPerFrame)) << "frame " << frame;
+        ASSERT_TRUE(is_frame(run, (s.colour + frame - 1) % 64)) << "frame " << frame;
     }
-    xdraw::set_call_log(&log);
-    log.clear();
-    run.tick();  // frame 2501: its points, then the new picture's clear and white
-    const std::vector<std::string> points = lines_starting(log, "SetPixelV");
-    EXPECT_EQ(points.size(), static_cast<size_t>(kPoints));
-    ASSERT_GE(log.size(), 9u);
-    const std::vector<std::string> tail(log.end() - 9, log.end());
-    EXPECT_EQ(tail[0].rfind("SetPixelV", 0), 0u);
-    EXPECT_EQ(tail[1], "GetStockObject 4");
-    EXPECT_EQ(tail[2], "FillRect 0 0 640 480");
-    EXPECT_EQ(tail[5], "CreatePen 0 0 " + std::to_string(RGB(255, 255, 255)));
+    // Frame 2501: its points, then the new picture's clear and white.
+    const std::vector<Mark> drawn = run.tick();
+    ASSERT_EQ(drawn.size(), static_cast<size_t>(kPoints) + 1);
+    EXPECT_EQ(points(drawn).size(), static_cast<size_t>(kPoints));
+    EXPECT_EQ(colour_changes(points(drawn)), std::vector<COLORREF>{table_colour((s.colour + 2500) % 64)});
+    EXPECT_EQ(drawn.back(), clear(640, 480));
+    EXPECT_EQ(run.pen(), (Pen{0, 0, RGB(255, 255, 255)}));
 
-    log.clear();
-    run.tick();  // the new picture starts from (0, 0) again in its own random colour
-    EXPECT_EQ(lines_starting(log, "SetPixelV").size(), static_cast<size_t>(kPoints));
-    EXPECT_TRUE(lines_starting(log, "FillRect").empty());
+    // The new picture starts from (0, 0) again in its own random colour.
+    const std::vector<Mark> next = run.tick();
+    EXPECT_EQ(points(next).size(), static_cast<size_t>(kPoints));
+    EXPECT_EQ(next.size(), static_cast<size_t>(kPoints));
+    EXPECT_EQ(colour_changes(next).size(), 1u);
 }
 
-TEST_F(Hop, RefreshClearsAndTheOrbitGoesOn)
+TEST(Hop, RefreshClearsAndTheOrbitGoesOn)
 {
-    const ModeEntry& row = mode_catalogue[kHopRow];
+    const ModeEntry& row = mode_catalogue[ModeRun::row_named("hop")];
     EXPECT_EQ(row.refresh, clear_window_hook);
     EXPECT_EQ(row.change, row.init);
 
     const int seed = seed_for(kSine, 640, 480);
-    std::vector<std::string> without_refresh;
+    std::vector<Mark> without_refresh;
     {
-        CanvasRun plain(kHopRow, seed, 640, 480);
-        plain.ticks(2);
-        without_refresh = lines_starting(log, "SetPixelV");
+        ModeRun plain("hop", 640, 480, seed);
+        for (const std::vector<Mark>& frame : plain.tick_marks(2))
+            without_refresh.insert(without_refresh.end(), frame.begin(), frame.end());
     }
-    log.clear();
 
-    CanvasRun refreshed(kHopRow, seed, 640, 480);
-    refreshed.tick();
-    row.refresh(get_mode_info(0, drawing_surface.window, false));
-    refreshed.tick();
-    EXPECT_EQ(lines_starting(log, "FillRect").size(), 2u);  // the start's and the refresh's
-    EXPECT_EQ(lines_starting(log, "SetPixelV"), without_refresh);
+    ModeRun refreshed("hop", 640, 480, seed);
+    EXPECT_TRUE(same_marks(refreshed.drawn(), {clear(640, 480)}));  // the start's clear
+    std::vector<Mark> with_refresh = refreshed.tick();
+    EXPECT_TRUE(same_marks(refreshed.refresh(), {clear(640, 480)}));
+    const std::vector<Mark> after = refreshed.tick();
+    with_refresh.insert(with_refresh.end(), after.begin(), after.end());
+    EXPECT_TRUE(same_marks(with_refresh, without_refresh));
 }
 
-TEST_F(Hop, DrawAfterReleaseDoesNothing)
+TEST(Hop, DrawAfterReleaseDoesNothing)
 {
-    CanvasRun run(kHopRow, 12345, 640, 480);
+    ModeRun run("hop", 640, 480, 12345);
     run.tick();
-    release_hop(get_mode_info(0, drawing_surface.window, false));
-    log.clear();
-    run.ticks(3);
-    EXPECT_TRUE(log.empty());
+    run.release();
+    for (int tick = 0; tick < 3; ++tick) {
+        run.tick();
+        EXPECT_TRUE(run.calls().empty()) << "tick " << tick;
+    }
 }
 
-TEST_F(Hop, EveryMapKeepsPlottingInTinyWindows)
+TEST(Hop, EveryMapKeepsPlottingInTinyWindows)
 {
     // Zero and one pixel half-sizes: a zero range, jong without a centre, points off the window.
     for (int map = 0; map < 10; ++map) {
         for (int side : {1, 2, 3}) {
             const int seed = seed_for(map, side, side);
-            CanvasRun run(kHopRow, seed, side, side);
-            xdraw::set_call_log(nullptr);
+            const HopStart s = hop_start(seed, side, side);
+            ModeRun run("hop", side, side, seed);
             for (int frame = 0; frame < 50; ++frame) {
-                const uint64_t before = xdraw::gdi_calls;
                 run.tick();
-                ASSERT_EQ(xdraw::gdi_calls - before, static_cast<uint64_t>(kCallsPerFrame))
-                    << "map " << map << " side " << side;
+                ASSERT_TRUE(is_frame(run, (s.colour + frame) % 64)) << "map " << map << " side " << side;
             }
-            xdraw::set_call_log(&log);
         }
     }
 }

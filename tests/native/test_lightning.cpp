@@ -7,14 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "modes/mode.h"
-#include "tests/native/call_log.h"
-#include "tests/native/mode_stage.h"
+#include "tests/native/toolkit/marks.h"
+#include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
 
 // Defined by the mode.
@@ -22,6 +23,8 @@ int lightning_bolt_count(int r);
 int lightning_branch_depth(int root_index, XPoint root, XPoint end);
 
 namespace {
+
+using namespace marks;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kStormTicks = 191;  // new storm, 21 x (strike, 7 holds, clear), restart
@@ -33,22 +36,18 @@ struct Pt {
     bool operator<(const Pt& o) const { return x != o.x ? x < o.x : y < o.y; }
 };
 
-struct Line {
-    Pt from, to;
-    bool operator==(const Line& o) const { return from == o.from && to == o.to; }
-};
+Pt from(const Mark& m) { return {m[0], m[1]}; }
+Pt to(const Mark& m) { return {m[2], m[3]}; }
+Mark segment(Pt p, Pt q, COLORREF colour) { return line(p.x, p.y, q.x, q.y, Pen{0, 0, colour}); }
 
-std::ostream& operator<<(std::ostream& os, const Line& l)
-{
-    return os << "(" << l.from.x << "," << l.from.y << ")-(" << l.to.x << "," << l.to.y << ")";
-}
-
-// The lines drawn with one pen.
+// The lines of one pass over a bolt: its white core, or one pair of side lines
+// in the storm's colour.
 struct Pass {
     COLORREF pen;
-    std::vector<Line> lines;
+    std::vector<Mark> lines;
 };
 
+// A strike tick seen as the bolts' passes.
 struct Tick {
     bool cleared = false;
     size_t calls = 0;  // GDI calls of any kind
@@ -62,36 +61,75 @@ struct Tick {
     }
 };
 
-Tick read_tick(const std::vector<std::string>& log)
+// Whether a white core starting at line i of a run of white lines begins a
+// new bolt: its main stroke, 16 connected lines from the top edge, where a
+// branch (at most 8 lines, from a vertex of its stroke) goes on no further.
+bool starts_bolt(const std::vector<Mark>& white, size_t i)
+{
+    if (i + 16 > white.size() || from(white[i]).y != 0 || from(white[i]) == to(white[i - 1]))
+        return false;
+    for (size_t j = i + 1; j < i + 16; ++j)
+        if (from(white[j]) != to(white[j - 1]))
+            return false;
+    return true;
+}
+
+// Each bolt draws its side passes, outer first, each twice as many lines as
+// its core, then its core in white; the lines are read as runs of one colour,
+// a coloured run split into passes by the size of the core after it and a run
+// of white split into the cores of bolts drawn one after the other.
+Tick read_tick(const std::vector<Mark>& drawn, size_t calls)
 {
     Tick t;
-    t.calls = log.size();
-    Pt move{0, 0};
-    for (const std::string& line : log) {
-        const LoggedCall call = read_call(line);
-        if (call.name == "FillRect")
+    t.calls = calls;
+    std::vector<Pass> runs;
+    for (const Mark& m : drawn) {
+        if (m.is(Kind::Clear)) {
             t.cleared = true;
-        else if (call.name == "CreatePen")
-            t.passes.push_back({static_cast<COLORREF>(call.arg(2)), {}});
-        else if (call.name == "MoveToEx")
-            move = {call.arg(0), call.arg(1)};
-        else if (call.name == "LineTo") {
-            if (t.passes.empty())
-                t.passes.push_back({0xFFFFFFFF, {}});
-            t.passes.back().lines.push_back({move, {call.arg(0), call.arg(1)}});
+            continue;
         }
+        EXPECT_EQ(m.kind, Kind::Line) << m;
+        EXPECT_EQ(m.pen, (Pen{0, 0, m.pen.colour})) << "every line in a one-pixel pen: " << m;
+        if (runs.empty() || runs.back().pen != m.pen.colour)
+            runs.push_back({m.pen.colour, {}});
+        runs.back().lines.push_back(m);
     }
+    std::vector<Mark> sides;
+    for (const Pass& run : runs) {
+        if (run.pen != kWhite) {
+            EXPECT_TRUE(sides.empty()) << "two colours of side lines before a core";
+            sides = run.lines;
+            continue;
+        }
+        std::vector<std::vector<Mark>> cores(1);
+        for (size_t i = 0; i < run.lines.size(); ++i) {
+            if (i > 0 && cores.back().size() >= 16 && starts_bolt(run.lines, i))
+                cores.emplace_back();
+            cores.back().push_back(run.lines[i]);
+        }
+        const size_t per_side = 2 * cores[0].size();
+        EXPECT_EQ(sides.size() % per_side, 0u) << "side lines in passes of twice the core";
+        for (size_t k = 0; k + per_side <= sides.size(); k += per_side) {
+            const auto first = sides.begin() + static_cast<std::ptrdiff_t>(k);
+            const auto last = first + static_cast<std::ptrdiff_t>(per_side);
+            t.passes.push_back({first->pen.colour, std::vector<Mark>(first, last)});
+        }
+        sides.clear();
+        for (const std::vector<Mark>& core : cores)
+            t.passes.push_back({kWhite, core});
+    }
+    EXPECT_TRUE(sides.empty()) << "side lines without a white core after them";
     return t;
 }
 
-int lightning_row() { return find_mode("lightning"); }
-
 std::vector<Tick> run_lightning(int width, int height, int ticks, int seed)
 {
-    LoggedRun run(lightning_row(), seed, width, height);
+    ModeRun run("lightning", width, height, seed);
     std::vector<Tick> drawn;
-    for (int t = 0; t < ticks; ++t)
-        drawn.push_back(read_tick(run.tick()));
+    for (int t = 0; t < ticks; ++t) {
+        run.tick();
+        drawn.push_back(read_tick(run.drawn(), run.calls().size()));
+    }
     return drawn;
 }
 
@@ -149,7 +187,7 @@ void expect_timeline(const std::vector<Tick>& ticks, const std::string& what)
 // One bolt as a strike tick drew it: its side-line passes and its white core.
 struct BoltPicture {
     std::vector<Pass> sides;
-    std::vector<Line> core;
+    std::vector<Mark> core;
 };
 
 std::vector<BoltPicture> bolts_of(const Tick& t)
@@ -176,23 +214,23 @@ struct Core {
     std::vector<int> roots;  // vertex index of each branch's first point
 };
 
-Core split_core(const std::vector<Line>& lines, const std::string& what)
+Core split_core(const std::vector<Mark>& lines, const std::string& what)
 {
     Core c;
     EXPECT_GE(lines.size(), 16u) << what;
     if (lines.size() < 16)
         return c;
-    c.main.push_back(lines[0].from);
+    c.main.push_back(from(lines[0]));
     for (size_t i = 0; i < 16; ++i) {
         if (i > 0) {
-            EXPECT_EQ(lines[i].from, lines[i - 1].to) << what << ": main stroke broken at segment " << i;
+            EXPECT_EQ(from(lines[i]), to(lines[i - 1])) << what << ": main stroke broken at segment " << i;
         }
-        c.main.push_back(lines[i].to);
+        c.main.push_back(to(lines[i]));
     }
     for (size_t i = 16; i < lines.size(); ++i) {
-        if (i == 16 || lines[i].from != lines[i - 1].to)
-            c.branches.push_back({lines[i].from});
-        c.branches.back().push_back(lines[i].to);
+        if (i == 16 || from(lines[i]) != to(lines[i - 1]))
+            c.branches.push_back({from(lines[i])});
+        c.branches.back().push_back(to(lines[i]));
     }
     for (const std::vector<Pt>& b : c.branches) {
         int root = -1;
@@ -204,32 +242,33 @@ Core split_core(const std::vector<Line>& lines, const std::string& what)
     return c;
 }
 
-Line offset_segment(Pt p, Pt q, int o)
+Mark offset_segment(Pt p, Pt q, int o, COLORREF colour)
 {
     if (p.y <= q.y)
-        return {{p.x + o, p.y}, {q.x + o, q.y}};
+        return segment({p.x + o, p.y}, {q.x + o, q.y}, colour);
     if (p.x < q.x)
-        return {{p.x + o, p.y + o}, {q.x + o, q.y + o}};
-    return {{p.x - o, p.y + o}, {q.x - o, q.y + o}};
+        return segment({p.x + o, p.y + o}, {q.x + o, q.y + o}, colour);
+    return segment({p.x - o, p.y + o}, {q.x - o, q.y + o}, colour);
 }
 
-// The side lines at distance o of a core: main stroke at -o then +o (its end
-// segments shifted in x only), then each branch at -o and +o.
-std::vector<Line> side_lines(const Core& c, int o)
+// The side lines at distance o of a core, in a colour: main stroke at -o then
+// +o (its end segments shifted in x only), then each branch at -o and +o.
+std::vector<Mark> side_lines(const Core& c, int o, COLORREF colour)
 {
-    std::vector<Line> lines;
+    std::vector<Mark> lines;
     for (int sign : {-1, 1}) {
         const int d = sign * o;
         for (size_t i = 0; i + 1 < c.main.size(); ++i) {
             const Pt p = c.main[i], q = c.main[i + 1];
             const bool end_segment = i == 0 || i + 2 == c.main.size();
-            lines.push_back(end_segment ? Line{{p.x + d, p.y}, {q.x + d, q.y}} : offset_segment(p, q, d));
+            lines.push_back(end_segment ? segment({p.x + d, p.y}, {q.x + d, q.y}, colour)
+                                        : offset_segment(p, q, d, colour));
         }
     }
     for (const std::vector<Pt>& b : c.branches)
         for (int sign : {-1, 1})
             for (size_t i = 0; i + 1 < b.size(); ++i)
-                lines.push_back(offset_segment(b[i], b[i + 1], sign * o));
+                lines.push_back(offset_segment(b[i], b[i + 1], sign * o, colour));
     return lines;
 }
 
@@ -317,15 +356,16 @@ void tremble(ReplayedBolt& b, int frame)
         b.jitter += 1;
 }
 
-std::vector<Line> core_lines(const ReplayedBolt& b)
+// The white core's lines.
+std::vector<Mark> core_lines(const ReplayedBolt& b)
 {
-    std::vector<Line> lines = {{b.top, b.path[0]}};
+    std::vector<Mark> lines = {segment(b.top, b.path[0], kWhite)};
     for (size_t i = 0; i + 1 < b.path.size(); ++i)
-        lines.push_back({b.path[i], b.path[i + 1]});
-    lines.push_back({b.path.back(), b.bottom});
+        lines.push_back(segment(b.path[i], b.path[i + 1], kWhite));
+    lines.push_back(segment(b.path.back(), b.bottom, kWhite));
     for (const std::vector<Pt>& branch : b.branches)
         for (size_t i = 0; i + 1 < branch.size(); ++i)
-            lines.push_back({branch[i], branch[i + 1]});
+            lines.push_back(segment(branch[i], branch[i + 1], kWhite));
     return lines;
 }
 
@@ -378,7 +418,7 @@ TEST(Lightning, OneColumnWindowStartsEveryBoltAtTheOrigin)
         const std::vector<Tick> ticks = run_lightning(1, 40, kStormTicks, seed);
         for (const Tick& t : ticks)
             for (const BoltPicture& b : bolts_of(t))
-                EXPECT_EQ(b.core.front().from, (Pt{0, 0})) << "seed " << seed;
+                EXPECT_EQ(from(b.core.front()), (Pt{0, 0})) << "seed " << seed;
     }
 }
 
@@ -391,8 +431,7 @@ struct LoneBolt {
 LoneBolt find_lone_bolt(int d)
 {
     for (int seed = 1; seed < 2000000; ++seed) {
-        seed_random(seed);
-        next_random();  // the mode pick
+        replay_start("lightning", seed);
         if (next_random() % 100 >= 50)
             continue;  // more than one bolt
         next_random();  // top x
@@ -464,8 +503,7 @@ TEST(Lightning, ALoneBoltWithTwoBranchesIsReplayedFromTheGeneratorFrameByFrame)
     const int w = 640, h = 480;
     // The storm a saver second starts; false for more than one bolt.
     const auto lone_storm = [](int seed, ReplayedBolt* bolt) {
-        seed_random(seed);
-        next_random();  // the mode pick
+        replay_start("lightning", seed);
         if (random_below(100) >= 50)
             return false;
         *bolt = first_bolt_from_generator(w, h);
@@ -486,7 +524,7 @@ TEST(Lightning, ALoneBoltWithTwoBranchesIsReplayedFromTheGeneratorFrameByFrame)
         ASSERT_LE(drawn.size(), 1u) << what;
         if (!drawn.empty()) {
             ++pictures;
-            EXPECT_EQ(drawn[0].core, core_lines(bolt)) << what;
+            EXPECT_TRUE(same_marks(drawn[0].core, core_lines(bolt))) << what;
             for (const Pass& side : drawn[0].sides) {
                 EXPECT_EQ(side.pen, table_colour(colour)) << what;
                 ++side_passes;
@@ -535,7 +573,8 @@ TEST(Lightning, BoltsAreConnectedStrokesWithAttachedBranchesAndOffsetSideLines)
                 ASSERT_LE(b.sides.size(), 2u) << what;
                 for (size_t i = 0; i < b.sides.size(); ++i) {
                     const int o = static_cast<int>(b.sides.size() - i);  // outer lines first
-                    EXPECT_EQ(b.sides[i].lines, side_lines(c, o)) << what << " offset " << o;
+                    EXPECT_TRUE(same_marks(b.sides[i].lines, side_lines(c, o, b.sides[i].pen)))
+                        << what << " offset " << o;
                     ++side_passes_checked;
                 }
             }
@@ -555,19 +594,21 @@ TEST(Lightning, BoltsAreConnectedStrokesWithAttachedBranchesAndOffsetSideLines)
 
 TEST(Lightning, ChangeStartsANewStormAndReleaseStopsDrawing)
 {
-    LoggedRun run(lightning_row(), 77, 320, 240);
+    ModeRun run("lightning", 320, 240, 77);
     run.ticks(40);  // inside the first storm
-    ModeInfo* mi = get_mode_info(0, drawing_surface.window, false);
-    mode_catalogue[lightning_row()].change(mi);
+    run.change();
     std::vector<Tick> ticks;
-    for (int t = 0; t < 2 * kStormTicks; ++t)
-        ticks.push_back(read_tick(run.tick()));
+    for (int t = 0; t < 2 * kStormTicks; ++t) {
+        run.tick();
+        ticks.push_back(read_tick(run.drawn(), run.calls().size()));
+    }
     expect_timeline(ticks, "after change");
 
-    stop_mode();
-    const uint64_t before = xdraw::gdi_calls;
-    run.ticks(kStormTicks);
-    EXPECT_EQ(xdraw::gdi_calls, before) << "a tick after release drew";
+    run.release();
+    for (int t = 0; t < kStormTicks; ++t) {
+        run.tick();
+        ASSERT_TRUE(run.calls().empty()) << "tick " << t << " after release drew";
+    }
 }
 
 } // namespace

@@ -12,12 +12,13 @@
 
 #include "modes/mode.h"
 #include "modes/modes.h"
-#include "saver/velm.h"
-#include "tests/native/call_log.h"
-#include "tests/native/mode_stage.h"
+#include "tests/native/toolkit/marks.h"
+#include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
 
 namespace {
+
+using namespace marks;
 
 struct Point {
     int x, y;
@@ -33,45 +34,41 @@ struct Slice {
     std::vector<Point> points;
 };
 
-// Reads one tick's calls; a tick of this mode is exactly black pen, line, colour pen, points.
-Slice slice_of(const std::vector<std::string>& log)
+// Reads one tick's marks and the foreground it left selected; a tick of this
+// mode is exactly a line in the one-pixel black pen, then points in the colour.
+Slice slice_of(const std::vector<Mark>& drawn, const Pen& pen_after)
 {
-    Slice s{0, 0, 0, 0, 0, {}};
-    std::vector<COLORREF> pens;
-    int lines = 0;
-    for (const std::string& line : log) {
-        const LoggedCall call = read_call(line);
-        if (call.name == "CreatePen") {
-            pens.push_back(static_cast<COLORREF>(call.arg(2)));
-        } else if (call.name == "MoveToEx") {
-            s.x1 = call.arg(0);
-            s.y1 = call.arg(1);
-        } else if (call.name == "LineTo") {
-            s.x2 = call.arg(0);
-            s.y2 = call.arg(1);
-            ++lines;
-        } else if (call.name == "SetPixelV") {
-            EXPECT_EQ(pens.size(), 2u) << "points come after the colour";
-            s.points.push_back({call.arg(0), call.arg(1)});
-        }
-    }
-    EXPECT_EQ(lines, 1);
-    EXPECT_EQ(pens.size(), 2u);
-    if (pens.size() == 2) {
-        EXPECT_EQ(pens[0], RGB(0, 0, 0)) << "the slice is blacked out first";
-        s.colour = pens[1];
+    Slice s{0, 0, 0, 0, pen_after.colour, {}};
+    EXPECT_EQ(lines(drawn).size(), 1u);
+    EXPECT_EQ(pen_after, (Pen{0, 0, pen_after.colour})) << "the stipple's foreground is a one-pixel pen";
+    if (drawn.empty())
+        return s;
+    EXPECT_EQ(drawn[0].kind, Kind::Line) << "the slice is blacked out first";
+    EXPECT_EQ(drawn[0].pen, (Pen{0, 0, RGB(0, 0, 0)})) << "the slice is blacked out first";
+    s.x1 = drawn[0][0];
+    s.y1 = drawn[0][1];
+    s.x2 = drawn[0][2];
+    s.y2 = drawn[0][3];
+    for (size_t i = 1; i < drawn.size(); ++i) {
+        EXPECT_EQ(drawn[i].kind, Kind::Point) << "points come after the line";
+        EXPECT_EQ(drawn[i].colour, pen_after.colour) << "points come after the colour";
+        s.points.push_back({drawn[i][0], drawn[i][1]});
     }
     return s;
 }
 
 std::vector<Slice> run_sphere(int width, int height, int ticks, int seed)
 {
-    LoggedRun run(find_mode("sphere"), seed, width, height);
-    EXPECT_EQ(run.log.back(), "FillRect 0 0 " + std::to_string(width) + " " + std::to_string(height))
-        << "init clears the window";
+    ModeRun run("sphere", width, height, seed);
+    EXPECT_FALSE(run.drawn().empty());
+    if (!run.drawn().empty()) {
+        EXPECT_EQ(run.drawn().back(), clear(width, height)) << "init clears the window";
+    }
     std::vector<Slice> slices;
-    for (int t = 0; t < ticks; ++t)
-        slices.push_back(slice_of(run.tick()));
+    for (int t = 0; t < ticks; ++t) {
+        run.tick();
+        slices.push_back(slice_of(run.drawn(), run.pen()));
+    }
     return slices;
 }
 
@@ -106,8 +103,7 @@ struct Start {
 
 Start start_of(int seed, int width, int height)
 {
-    seed_random(seed);
-    next_random();
+    replay_start("sphere", seed);
     Start s{};
     s.light_x = sign_of_draw();
     s.light_y = sign_of_draw();
@@ -355,17 +351,16 @@ TEST(Sphere, RefreshClearsAndRestartsAColumnSweepButNotARowSweep)
         SCOPED_TRACE("seed " + std::to_string(seed) + (column ? " column" : " row"));
 
         {
-            LoggedRun run(find_mode("sphere"), seed, w, h);
+            ModeRun run("sphere", w, h, seed);
             run.ticks(3);
-            run.log.clear();
-            mode_catalogue[find_mode("sphere")].refresh(get_mode_info(0, drawing_surface.window, false));
-            EXPECT_EQ(run.log, (std::vector<std::string>{"GetStockObject 4", "FillRect 0 0 152 112"}));
+            EXPECT_TRUE(same_marks(run.refresh(), {clear(w, h)}));
 
             // From here the generator is known again: a new sphere takes its first draws.
             seed_random(seed + 1);
             const Sphere fresh = sphere_from_generator(w, h);
             seed_random(seed + 1);
-            const Slice got = slice_of(run.tick());
+            run.tick();
+            const Slice got = slice_of(run.drawn(), run.pen());
             if (column) {
                 const bool fresh_column = fresh.dir_x != 0;
                 const int fresh_dir = fresh_column ? fresh.dir_x : fresh.dir_y;
@@ -384,13 +379,12 @@ TEST(Sphere, RefreshClearsAndRestartsAColumnSweepButNotARowSweep)
 
 TEST(Sphere, DrawIsSilentWithoutItsState)
 {
-    LoggedRun run(find_mode("sphere"), 42, 64, 48);
-    ModeInfo* mi = get_mode_info(0, drawing_surface.window, false);
-    release_sphere(mi);
-    run.log.clear();
-    draw_sphere(mi);
-    refresh_sphere(mi);
-    EXPECT_TRUE(run.log.empty());
+    ModeRun run("sphere", 64, 48, 42);
+    run.release();
+    run.tick();
+    EXPECT_TRUE(run.calls().empty());
+    run.refresh();
+    EXPECT_TRUE(run.calls().empty());
 }
 
 } // namespace

@@ -5,90 +5,71 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "modes/mode.h"
 #include "modes/modes.h"
-#include "saver/velm.h"
-#include "tests/native/call_log.h"
-#include "tests/native/mode_stage.h"
+#include "tests/native/toolkit/marks.h"
+#include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
 
 namespace {
+
+using namespace marks;
 
 struct Point {
     int x, y;
     bool operator==(const Point& o) const { return x == o.x && y == o.y; }
 };
 
-struct Line {
-    Point from, to;
-};
+Point from(const Mark& m) { return {m[0], m[1]}; }
+Point to(const Mark& m) { return {m[2], m[3]}; }
 
+// What a frame drew: its lines, the colours they show in, and its clears.
 struct Frame {
-    std::vector<Line> lines;
+    std::vector<Mark> lines;
     std::vector<COLORREF> pens;
+    Pen pen_after;  // the foreground the frame leaves selected
     int clears = 0;
     size_t lines_before_clear = 0;
 };
 
-Frame parse(const std::vector<std::string>& log)
-{
-    Frame frame;
-    Point at{0, 0};
-    for (const std::string& entry : log) {
-        const LoggedCall call = read_call(entry);
-        if (call.name == "CreatePen") {
-            frame.pens.push_back(static_cast<COLORREF>(call.arg(2)));
-        } else if (call.name == "MoveToEx") {
-            at = {call.arg(0), call.arg(1)};
-        } else if (call.name == "LineTo") {
-            frame.lines.push_back({at, {call.arg(0), call.arg(1)}});
-        } else if (call.name == "FillRect") {
-            if (frame.clears++ == 0)
-                frame.lines_before_clear = frame.lines.size();
-        }
-    }
-    return frame;
-}
-
 // The spline row started as a saver would start it; restart() begins afresh
-// (release, then init) with another window size or batchcount, the generator
-// seeded first.
+// on a staged start (the generator seeded, no pick) with another window size
+// or batchcount.
 class SplineRun {
 public:
-    SplineRun(int seed, int width, int height) : run_(find_mode("spline"), seed, width, height)
-    {
-        mi_ = *get_mode_info(0, drawing_surface.window, false);
-    }
+    SplineRun(int seed, int width, int height) : run_(std::make_unique<ModeRun>("spline", width, height, seed)) {}
 
     void restart(int seed, int width, int height, int batchcount)
     {
-        release_spline(&mi_);
-        mi_.width = width;
-        mi_.height = height;
-        mi_.batchcount = batchcount;
-        seed_random(seed);
-        init_spline(&mi_);
-        edited_ = true;
+        run_.reset();  // released before the next start
+        // A window without width or height still draws on a canvas of one pixel.
+        run_ = std::make_unique<ModeRun>("spline", std::max(width, 1), std::max(height, 1), seed, Start::staged);
+        run_->mi().width = width;
+        run_->mi().height = height;
+        run_->mi().batchcount = batchcount;
+        run_->init();
     }
     Frame frame()
     {
-        if (!edited_)
-            return parse(run_.tick());
-        run_.log.clear();
-        draw_spline(&mi_);
-        return parse(run_.log);
+        const std::vector<Mark>& drawn = run_->tick();
+        Frame f;
+        f.lines = lines(drawn);
+        f.pens = colour_changes(f.lines);
+        f.pen_after = run_->pen();
+        for (const Mark& m : drawn)
+            if (m.is(Kind::Clear) && f.clears++ == 0)
+                f.lines_before_clear = static_cast<size_t>(&m - drawn.data());
+        return f;
     }
-    ModeInfo& mode_info() { return mi_; }
-    std::vector<std::string>& log() { return run_.log; }
+    ModeRun& run() { return *run_; }
 
 private:
-    LoggedRun run_;
-    ModeInfo mi_;
-    bool edited_ = false;
+    std::unique_ptr<ModeRun> run_;
 };
 
 // How many draws the generator moved on from `seed` to reach the value `next`.
@@ -112,15 +93,13 @@ TEST(Spline, CatalogueRowAndRefresh)
 
     SplineRun run(3, 64, 48);
     EXPECT_EQ(run.frame().lines.size() > 0, true);
-    run.log().clear();
-    refresh_spline(&run.mode_info());  // clears; the curves so far are not redrawn
-    EXPECT_EQ(run.log(), (std::vector<std::string>{"GetStockObject 4", "FillRect 0 0 64 48"}));
+    EXPECT_TRUE(same_marks(run.run().refresh(), {clear(64, 48)}));  // the curves so far are not redrawn
 
-    release_spline(&run.mode_info());
-    run.log().clear();
-    refresh_spline(&run.mode_info());
-    draw_spline(&run.mode_info());
-    EXPECT_TRUE(run.log().empty());
+    run.run().release();
+    run.run().refresh();
+    EXPECT_TRUE(run.run().calls().empty());
+    run.run().tick();
+    EXPECT_TRUE(run.run().calls().empty());
 }
 
 TEST(Spline, PointCountFromBatchcount)
@@ -157,17 +136,16 @@ TEST(Spline, FirstFrameIsTheClosedCurveThroughTheMovedPoints)
     struct Case {
         int seed;
         size_t lines;
-        Line first;
+        Point first_from, first_to;
     } cases[] = {
-        {17, 36, {{344, 213}, {377, 248}}},
-        {4242, 44, {{326, 430}, {360, 420}}},
-        {90001, 36, {{429, 105}, {392, 116}}},
+        {17, 36, {344, 213}, {377, 248}},
+        {4242, 44, {326, 430}, {360, 420}},
+        {90001, 36, {429, 105}, {392, 116}},
     };
     for (const Case& c : cases) {
         const int seed = c.seed;
         // The saver's pick, the count, then x, y, dx, dy per point, then the colour.
-        seed_random(seed);
-        next_random();
+        replay_start("spline", seed);
         const int n = 3 + next_random() % 4;
         std::vector<Point> p(n);
         for (Point& q : p) {
@@ -183,25 +161,26 @@ TEST(Spline, FirstFrameIsTheClosedCurveThroughTheMovedPoints)
 
         SplineRun run(seed, w, h);
         const Frame f = run.frame();
-        ASSERT_EQ(f.pens.size(), 1u);
-        EXPECT_EQ(ramp_slot_of(f.pens[0]), colour) << seed;
         ASSERT_FALSE(f.lines.empty());
+        for (const Mark& l : f.lines)
+            ASSERT_EQ(l.pen, thin_pen(colour)) << seed;
         // Closed: from the midpoint of the last and first points round to it again.
         const Point start = mid(p[n - 1], p[0]);
-        EXPECT_EQ(f.lines.front().from, start) << seed;
-        EXPECT_EQ(f.lines.back().to, start) << seed;
+        EXPECT_EQ(from(f.lines.front()), start) << seed;
+        EXPECT_EQ(to(f.lines.back()), start) << seed;
         // In order along the curve, through the midpoint of every edge of the control polygon.
         size_t next_line = 0;
         for (int i = 0; i + 1 < n; ++i) {
             const Point m = mid(p[i], p[i + 1]);
-            while (next_line < f.lines.size() && !(f.lines[next_line].to == m))
+            while (next_line < f.lines.size() && !(to(f.lines[next_line]) == m))
                 ++next_line;
             EXPECT_LT(next_line, f.lines.size()) << "seed " << seed << " midpoint " << i;
         }
         for (size_t i = 1; i < f.lines.size(); ++i)
-            EXPECT_EQ(f.lines[i].from, f.lines[i - 1].to) << "seed " << seed << " line " << i;
+            EXPECT_EQ(from(f.lines[i]), to(f.lines[i - 1])) << "seed " << seed << " line " << i;
         EXPECT_EQ(f.lines.size(), c.lines) << seed;
-        EXPECT_EQ(f.lines.front().to, c.first.to) << seed;
+        EXPECT_EQ(from(f.lines.front()), c.first_from) << seed;
+        EXPECT_EQ(to(f.lines.front()), c.first_to) << seed;
     }
 }
 
@@ -233,8 +212,8 @@ TEST(Spline, PointsNeverLeaveTheWindow)
     for (const Size& s : sizes) {
         SplineRun run(11, s.width, s.height);
         for (int t = 0; t < 2200; ++t) {  // past the restart at frame 2049
-            for (const Line& l : run.frame().lines)
-                for (const Point& q : {l.from, l.to})
+            for (const Mark& l : run.frame().lines)
+                for (const Point& q : {from(l), to(l)})
                     ASSERT_TRUE(q.x >= 0 && q.x < s.width && q.y >= 0 && q.y < s.height)
                         << s.width << "x" << s.height << " frame " << t << ": " << q.x << "," << q.y;
         }
@@ -249,8 +228,8 @@ TEST(Spline, AnEmptyAxisLeavesThePointsStillOnIt)
         SplineRun run(1, 64, 48);
         run.restart(6, w, h, -6);
         for (int t = 0; t < 100; ++t)
-            for (const Line& l : run.frame().lines)
-                for (const Point& q : {l.from, l.to}) {
+            for (const Mark& l : run.frame().lines)
+                for (const Point& q : {from(l), to(l)}) {
                     ASSERT_EQ(w ? q.y : q.x, 0);
                     ASSERT_TRUE((w ? q.x : q.y) >= 0 && (w ? q.x : q.y) < 50);
                 }
@@ -266,6 +245,9 @@ TEST(Spline, ColourAdvancesOneSlotPerFrameAndWraps)
         ASSERT_EQ(f.pens.size(), 1u);
         const int slot = ramp_slot_of(f.pens[0]);
         ASSERT_GE(slot, 0);
+        ASSERT_EQ(f.pen_after, thin_pen(slot)) << t;
+        for (const Mark& l : f.lines)
+            ASSERT_EQ(l.pen, thin_pen(slot)) << t;
         if (previous >= 0) {
             EXPECT_EQ(slot, (previous + 1) % 64) << t;
         }

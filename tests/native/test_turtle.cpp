@@ -1,49 +1,70 @@
 // Turtle: the fitted square, the first order of each curve for every start
 // direction, lines per order and the number of orders per window, the restart
-// after cycles ticks, refresh, release and tiny windows.
+// after cycles ticks, refresh, release and tiny windows; the draws of a 4x4
+// start and every order of the folded curves replayed line by line.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "modes/modes.h"
-#include "saver/velm.h"
-#include "tests/native/call_log.h"
-#include "tools/canvas_run.h"
+#include "tests/native/toolkit/marks.h"
+#include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
 
 namespace {
 
-const int kTurtleRow = find_mode("turtle");
-enum { kHilbert, kTickedFolds, kDragon };
+using namespace marks;
 
-// What a start at calendar second `seed` draws, in drawing order: the driver's
-// pick, the curve, two draws (curve 0: the square's origin; curves 1 and 2:
-// the start direction o, then the orientation curve 0 would use), and the
-// first tick's colour slot.
+enum { kHilbert, kTickedFolds, kDragon };
+constexpr int kCycles = 20;  // the catalogue's
+
+// What a start at calendar second `seed` draws, in drawing order after the
+// driver's pick: the curve, two draws (curve 0: the square's origin, drawn
+// even from an empty range; curves 1 and 2: the start direction o, then the
+// orientation curve 0 would use), then each tick's colour slot, with a new
+// curve's draws before the colour of every tick past `cycles`.
 struct TurtleStart {
     int curve;
     int origin_x, origin_y;  // curve 0 only
     int o;                   // curves 1 and 2 only
     int orientation;         // curve 0 only
-    int first_colour;
+    std::vector<int> colours;  // of ticks 1, 2, ...
+    int first_colour() const { return colours.at(0); }
 };
 
-TurtleStart replay_start(int seed, int width, int height, int size)
+// The curve's draws; `spend_empty` false skips the origin draws of a square
+// as wide and high as the window (what the mode must not do).
+void draw_curve(TurtleStart& s, int width, int height, int size, bool spend_empty = true)
 {
-    seed_random(seed);
-    next_random();
-    TurtleStart s{};
     s.curve = next_random() % 3;
     if (s.curve == kHilbert) {
-        s.origin_x = random_below(width - size);
-        s.origin_y = random_below(height - size);
+        s.origin_x = s.origin_y = 0;
+        if (spend_empty || width > size)
+            s.origin_x = random_below(width - size);
+        if (spend_empty || height > size)
+            s.origin_y = random_below(height - size);
     } else {
         s.o = next_random() % 4;
     }
     s.orientation = next_random() % 4;
-    s.first_colour = next_random() % 64;
+}
+
+TurtleStart turtle_start(int seed, int width, int height, int size, int ticks = 1, bool spend_empty = true)
+{
+    replay_start("turtle", seed);
+    TurtleStart s{};
+    draw_curve(s, width, height, size, spend_empty);
+    for (int tick = 1, since_init = 0; tick <= ticks; ++tick) {
+        if (++since_init > kCycles) {
+            TurtleStart again{};
+            draw_curve(again, width, height, size, spend_empty);
+            since_init = 0;
+        }
+        s.colours.push_back(next_random() % 64);
+    }
     return s;
 }
 
@@ -52,7 +73,7 @@ TurtleStart replay_start(int seed, int width, int height, int size)
 int seed_for(int curve, int direction, int width, int height, int size)
 {
     for (int seed = 1; seed < 1000000; ++seed) {
-        const TurtleStart s = replay_start(seed, width, height, size);
+        const TurtleStart s = turtle_start(seed, width, height, size);
         const int d = s.curve == kHilbert ? s.orientation : s.o;
         if (s.curve == curve && (direction < 0 || d == direction))
             return seed;
@@ -61,59 +82,25 @@ int seed_for(int curve, int direction, int width, int height, int size)
     return 1;
 }
 
-struct Line {
+struct Ends {
     int x1, y1, x2, y2;
-    bool operator==(const Line& other) const
-    {
-        return x1 == other.x1 && y1 == other.y1 && x2 == other.x2 && y2 == other.y2;
-    }
 };
 
-std::ostream& operator<<(std::ostream& out, const Line& l)
+// Lines in one colour slot.
+std::vector<Mark> lines_in(int slot, const std::vector<Ends>& ends)
 {
-    return out << "(" << l.x1 << "," << l.y1 << ")-(" << l.x2 << "," << l.y2 << ")";
+    std::vector<Mark> out;
+    for (const Ends& e : ends)
+        out.push_back(line(e.x1, e.y1, e.x2, e.y2, slot));
+    return out;
 }
 
-// The XDrawLine calls of a log: each is a MoveToEx followed by a LineTo.
-std::vector<Line> lines_of(const std::vector<std::string>& log)
-{
-    std::vector<Line> lines;
-    Line current{};
-    for (const std::string& entry : log) {
-        const LoggedCall call = read_call(entry);
-        if (call.name == "MoveToEx") {
-            current.x1 = call.arg(0);
-            current.y1 = call.arg(1);
-        } else if (call.name == "LineTo") {
-            current.x2 = call.arg(0);
-            current.y2 = call.arg(1);
-            lines.push_back(current);
-        }
-    }
-    return lines;
-}
-
-int count_of(const std::vector<std::string>& log, const std::string& prefix)
-{
-    int n = 0;
-    for (const std::string& entry : log)
-        n += entry.compare(0, prefix.size(), prefix) == 0;
-    return n;
-}
-
-class Turtle : public ::testing::Test {
-protected:
-    void SetUp() override { xdraw::set_call_log(&log); }
-    void TearDown() override { xdraw::set_call_log(nullptr); }
-    std::vector<std::string> log;
-};
-
-TEST_F(Turtle, OrderOneOfTheHilbertCurveIsAUThroughTheQuadrantCentres)
+TEST(Turtle, OrderOneOfTheHilbertCurveIsAUThroughTheQuadrantCentres)
 {
     // 640x480: a 384 square, moves of 192 from the centre of a quadrant (96 in).
     struct Case {
         int orientation;
-        std::vector<Line> lines;  // relative to the square's corner
+        std::vector<Ends> lines;  // relative to the square's corner
     } cases[] = {
         {0, {{96, 96, 96, 288}, {96, 288, 288, 288}, {288, 288, 288, 96}}},    // down, right, up
         {1, {{288, 288, 288, 96}, {288, 96, 96, 96}, {96, 96, 96, 288}}},      // up, left, down
@@ -122,19 +109,16 @@ TEST_F(Turtle, OrderOneOfTheHilbertCurveIsAUThroughTheQuadrantCentres)
     };
     for (const Case& c : cases) {
         const int seed = seed_for(kHilbert, c.orientation, 640, 480, 384);
-        const TurtleStart s = replay_start(seed, 640, 480, 384);
-        CanvasRun run(kTurtleRow, seed, 640, 480);
-        log.clear();
-        run.tick();
-        std::vector<Line> expected;
-        for (const Line& l : c.lines)
+        const TurtleStart s = turtle_start(seed, 640, 480, 384);
+        std::vector<Ends> expected;
+        for (const Ends& l : c.lines)
             expected.push_back({l.x1 + s.origin_x, l.y1 + s.origin_y, l.x2 + s.origin_x, l.y2 + s.origin_y});
-        EXPECT_EQ(lines_of(log), expected) << "orientation " << c.orientation;
-        EXPECT_EQ(count_of(log, "CreatePen 0 0 " + std::to_string(table_colour(s.first_colour))), 1);
+        ModeRun run("turtle", 640, 480, seed);
+        EXPECT_TRUE(same_marks(run.tick(), lines_in(s.first_colour(), expected))) << "orientation " << c.orientation;
     }
 }
 
-TEST_F(Turtle, TheSquareIsFittedToTheSmallerSide)
+TEST(Turtle, TheSquareIsFittedToTheSmallerSide)
 {
     // Order 1 is a U whose side is half the square, a quarter of it in from the corner.
     struct Case {
@@ -145,22 +129,20 @@ TEST_F(Turtle, TheSquareIsFittedToTheSmallerSide)
     };
     for (const Case& c : cases) {
         const int seed = seed_for(kHilbert, 0, c.width, c.height, c.size);
-        const TurtleStart s = replay_start(seed, c.width, c.height, c.size);
-        CanvasRun run(kTurtleRow, seed, c.width, c.height);
-        log.clear();
-        run.tick();
+        const TurtleStart s = turtle_start(seed, c.width, c.height, c.size);
         const int s2 = c.size / 2, q = s2 / 2, x = s.origin_x, y = s.origin_y;
-        const std::vector<Line> expected = {
+        const std::vector<Ends> expected = {
             {x + q, y + q, x + q, y + q + s2}, {x + q, y + q + s2, x + q + s2, y + q + s2},
             {x + q + s2, y + q + s2, x + q + s2, y + q}};
-        EXPECT_EQ(lines_of(log), expected) << c.width << "x" << c.height;
+        ModeRun run("turtle", c.width, c.height, seed);
+        EXPECT_TRUE(same_marks(run.tick(), lines_in(s.first_colour(), expected))) << c.width << "x" << c.height;
         // The square never reaches past the window, and fills it when it is as wide.
         EXPECT_LE(s.origin_x + c.size, c.width);
         EXPECT_LE(s.origin_y + c.size, c.height);
     }
 }
 
-TEST_F(Turtle, OrderOneOfTheFoldedCurvesAtEveryStartDirection)
+TEST(Turtle, OrderOneOfTheFoldedCurvesAtEveryStartDirection)
 {
     // 640x480: a 288 segment (h 144, k 24, shift 48) about (320, 240). Curve 1 is
     // the segment and a tick of half its length from its middle; curve 2 the two
@@ -168,7 +150,7 @@ TEST_F(Turtle, OrderOneOfTheFoldedCurvesAtEveryStartDirection)
     // zero, so an apex a hair short of 120 lands on 119 (or -119).
     struct Case {
         int curve, o;
-        std::vector<Line> lines;
+        std::vector<Ends> lines;
     } cases[] = {
         {kTickedFolds, 0, {{176, 192, 464, 192}, {320, 336, 320, 192}}},
         {kTickedFolds, 1, {{368, 96, 368, 384}, {224, 240, 368, 240}}},
@@ -181,24 +163,23 @@ TEST_F(Turtle, OrderOneOfTheFoldedCurvesAtEveryStartDirection)
     };
     for (const Case& c : cases) {
         const int seed = seed_for(c.curve, c.o, 640, 480, 384);
-        CanvasRun run(kTurtleRow, seed, 640, 480);
-        log.clear();
-        run.tick();
-        EXPECT_EQ(lines_of(log), c.lines) << "curve " << c.curve << " o " << c.o;
+        const TurtleStart s = turtle_start(seed, 640, 480, 384);
+        ModeRun run("turtle", 640, 480, seed);
+        EXPECT_TRUE(same_marks(run.tick(), lines_in(s.first_colour(), c.lines))) << "curve " << c.curve << " o " << c.o;
     }
 }
 
-TEST_F(Turtle, OrderTwoOfEachCurve)
+TEST(Turtle, OrderTwoOfEachCurve)
 {
     // 640x480, tick 2. Hilbert (orientation 0): moves of 96 through the centres
     // of the 4x4 cells, 48 in. Curve 1: both halves fold to the other side, each
     // with its tick pointing back to the fold. Dragon: the first half folds to
     // the other side, the second to the same side.
     const int hilbert_seed = seed_for(kHilbert, 0, 640, 480, 384);
-    const TurtleStart hs = replay_start(hilbert_seed, 640, 480, 384);
+    const TurtleStart hs = turtle_start(hilbert_seed, 640, 480, 384);
     const int cells[16][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 2}, {0, 3}, {1, 3}, {1, 2},
                               {2, 2}, {2, 3}, {3, 3}, {3, 2}, {3, 1}, {2, 1}, {2, 0}, {3, 0}};
-    std::vector<Line> hilbert;
+    std::vector<Ends> hilbert;
     for (int i = 0; i + 1 < 16; ++i)
         hilbert.push_back({hs.origin_x + 48 + 96 * cells[i][0], hs.origin_y + 48 + 96 * cells[i][1],
                            hs.origin_x + 48 + 96 * cells[i + 1][0], hs.origin_y + 48 + 96 * cells[i + 1][1]});
@@ -206,7 +187,7 @@ TEST_F(Turtle, OrderTwoOfEachCurve)
     struct Case {
         int seed;
         const char* name;
-        std::vector<Line> lines;
+        std::vector<Ends> lines;
     } cases[] = {
         {hilbert_seed, "Hilbert", hilbert},
         {seed_for(kTickedFolds, 0, 640, 480, 384), "curve 1, o 0",
@@ -215,15 +196,14 @@ TEST_F(Turtle, OrderTwoOfEachCurve)
          {{176, 216, 320, 216}, {320, 216, 320, 359}, {320, 359, 464, 359}, {464, 359, 464, 216}}},
     };
     for (const Case& c : cases) {
-        CanvasRun run(kTurtleRow, c.seed, 640, 480);
+        const TurtleStart s = turtle_start(c.seed, 640, 480, 384, 2);
+        ModeRun run("turtle", 640, 480, c.seed);
         run.tick();
-        log.clear();
-        run.tick();
-        EXPECT_EQ(lines_of(log), c.lines) << c.name;
+        EXPECT_TRUE(same_marks(run.tick(), lines_in(s.colours[1], c.lines))) << c.name;
     }
 }
 
-TEST_F(Turtle, LinesPerOrderAndTheOrdersAWindowAllows)
+TEST(Turtle, LinesPerOrderAndTheOrdersAWindowAllows)
 {
     // Every tick picks a colour; ticks 1..last draw orders 1..last, the rest nothing.
     struct Case {
@@ -237,90 +217,252 @@ TEST_F(Turtle, LinesPerOrderAndTheOrdersAWindowAllows)
     };
     for (const Case& c : cases) {
         const int seed = seed_for(c.curve, -1, c.width, c.height, c.size);
-        CanvasRun run(kTurtleRow, seed, c.width, c.height);
+        const TurtleStart s = turtle_start(seed, c.width, c.height, c.size, 20);
+        ModeRun run("turtle", c.width, c.height, seed);
         for (int tick = 1; tick <= 20; ++tick) {
-            log.clear();
-            run.tick();
-            int expected = 0;
+            const std::vector<Mark>& drawn = run.tick();
+            const std::string where = "curve " + std::to_string(c.curve) + " " + std::to_string(c.width) + "x" +
+                                      std::to_string(c.height) + " tick " + std::to_string(tick);
+            size_t expected = 0;
             if (tick <= c.last_order)
-                expected = c.curve == kHilbert ? (1 << (2 * tick)) - 1 : 1 << tick;
-            ASSERT_EQ(count_of(log, "LineTo"), expected) << "curve " << c.curve << " " << c.width << "x" << c.height
-                                                          << " tick " << tick;
-            ASSERT_EQ(count_of(log, "CreatePen"), 1) << "tick " << tick;
-            if (c.curve == kHilbert) {
-                for (const Line& l : lines_of(log)) {
-                    ASSERT_TRUE(l.x1 >= 0 && l.x2 >= 0 && l.x1 < c.width && l.x2 < c.width) << l;
-                    ASSERT_TRUE(l.y1 >= 0 && l.y2 >= 0 && l.y1 < c.height && l.y2 < c.height) << l;
+                expected = c.curve == kHilbert ? (1u << (2 * tick)) - 1 : 1u << tick;
+            ASSERT_EQ(drawn.size(), expected) << where;
+            ASSERT_EQ(lines(drawn).size(), expected) << where;
+            // The tick's colour, drawn or not.
+            ASSERT_EQ(run.pen(), thin_pen(s.colours[static_cast<size_t>(tick - 1)])) << where;
+            for (const Mark& l : drawn) {
+                ASSERT_EQ(l.pen, run.pen()) << where;
+                if (c.curve == kHilbert) {
+                    ASSERT_TRUE(l[0] >= 0 && l[2] >= 0 && l[0] < c.width && l[2] < c.width) << l;
+                    ASSERT_TRUE(l[1] >= 0 && l[3] >= 0 && l[1] < c.height && l[3] < c.height) << l;
                 }
             }
         }
     }
 }
 
-TEST_F(Turtle, ANewCurveEveryCyclesTicksDrawnFromOrderOne)
+TEST(Turtle, ANewCurveEveryCyclesTicksDrawnFromOrderOne)
 {
     // The driver's start counts as the first init: 20 ticks for the first curve,
-    // then the 21st tick of each curve clears, starts anew and draws order 1.
-    CanvasRun run(kTurtleRow, 1700000000, 640, 480);
-    log.clear();
+    // then the 21st tick of each curve clears, draws the new curve, then the
+    // tick's colour, and draws order 1.
+    const int seed = 1700000000;
+    const TurtleStart s = turtle_start(seed, 640, 480, 384, 64);
+    ModeRun run("turtle", 640, 480, seed);
     std::vector<int> clearing_ticks;
     for (int tick = 1; tick <= 64; ++tick) {
-        log.clear();
-        run.tick();
-        if (count_of(log, "FillRect") == 0)
+        const std::vector<Mark> drawn = run.tick();
+        ASSERT_EQ(run.pen(), thin_pen(s.colours[static_cast<size_t>(tick - 1)])) << "tick " << tick;
+        if (count(drawn, Kind::Clear) == 0)
             continue;
         clearing_ticks.push_back(tick);
-        ASSERT_EQ(log[1].rfind("FillRect", 0), 0u) << "the clear comes before the tick's colour";
-        const int order1 = count_of(log, "LineTo");
-        log.clear();
-        run.tick();
+        ASSERT_EQ(drawn[0], clear(640, 480)) << "the clear comes before the tick's lines";
+        ASSERT_EQ(count(drawn, Kind::Clear), 1u);
+        const size_t order1 = lines(drawn).size();
+        ASSERT_EQ(order1 + 1, drawn.size());
+        const size_t order2 = lines(run.tick()).size();
         ++tick;
-        const int order2 = count_of(log, "LineTo");
+        ASSERT_EQ(run.pen(), thin_pen(s.colours[static_cast<size_t>(tick - 1)])) << "tick " << tick;
         EXPECT_TRUE((order1 == 3 && order2 == 15) || (order1 == 2 && order2 == 4)) << order1 << " " << order2;
     }
     EXPECT_EQ(clearing_ticks, (std::vector<int>{21, 42, 63}));
 }
 
-TEST_F(Turtle, RefreshAndChangeStartANewCurve)
+TEST(Turtle, RefreshAndChangeStartANewCurve)
 {
-    const ModeEntry& row = mode_catalogue[kTurtleRow];
+    const ModeEntry& row = mode_catalogue[ModeRun::row_named("turtle")];
     EXPECT_EQ(row.refresh, row.init);
     EXPECT_EQ(row.change, row.init);
 
     const int seed = seed_for(kHilbert, -1, 640, 480, 384);
-    CanvasRun run(kTurtleRow, seed, 640, 480);
+    ModeRun run("turtle", 640, 480, seed);
     run.ticks(5);
-    log.clear();
-    row.refresh(get_mode_info(0, drawing_surface.window, false));
-    EXPECT_EQ(count_of(log, "FillRect"), 1);
-    log.clear();
-    run.tick();
-    const int order1 = count_of(log, "LineTo");
+    EXPECT_TRUE(same_marks(run.refresh(), {clear(640, 480)}));
+    const size_t order1 = lines(run.tick()).size();
     EXPECT_TRUE(order1 == 3 || order1 == 2) << order1;
 }
 
-TEST_F(Turtle, DrawAfterReleaseDoesNothing)
+TEST(Turtle, DrawAfterReleaseDoesNothing)
 {
-    CanvasRun run(kTurtleRow, 12345, 640, 480);
+    ModeRun run("turtle", 640, 480, 12345);
     run.tick();
-    release_turtle(get_mode_info(0, drawing_surface.window, false));
-    log.clear();
-    run.ticks(3);
-    EXPECT_TRUE(log.empty());
+    run.release();
+    for (int tick = 0; tick < 3; ++tick) {
+        run.tick();
+        EXPECT_TRUE(run.calls().empty()) << "tick " << tick;
+    }
 }
 
-TEST_F(Turtle, EveryCurveRunsInTinyWindows)
+TEST(Turtle, EveryCurveRunsInTinyWindows)
 {
-    // A square of 0 to 4 pixels: empty origin ranges, zero-length segments.
+    // A square of 0 to 4 pixels: empty origin ranges, zero-length segments;
+    // every tick sets its colour, new curves included.
     for (int curve : {kHilbert, kTickedFolds, kDragon}) {
         for (int side : {1, 2, 3, 4}) {
             const int seed = seed_for(curve, -1, side, side, side);
-            CanvasRun run(kTurtleRow, seed, side, side);
+            const TurtleStart s = turtle_start(seed, side, side, side, 45);
+            ModeRun run("turtle", side, side, seed);
             for (int tick = 1; tick <= 45; ++tick) {
-                log.clear();
-                run.tick();
-                ASSERT_EQ(count_of(log, "CreatePen"), 1) << "curve " << curve << " side " << side;
+                for (const Mark& m : run.tick())
+                    ASSERT_TRUE(m.is(Kind::Clear) || m.pen == run.pen()) << m;
+                ASSERT_EQ(run.pen(), thin_pen(s.colours[static_cast<size_t>(tick - 1)]))
+                    << "curve " << curve << " side " << side << " tick " << tick;
             }
+        }
+    }
+}
+
+// The draws of a 4x4 start: the square is as wide and high as the window, so
+// its origin ranges are empty; the two origin draws are spent all the same and
+// the orientation and the colours come after them.
+TEST(Turtle, AFourByFourStartSpendsTheEmptyOriginDraws)
+{
+    // A Hilbert start whose orientation and first colours differ with the
+    // origin draws spent and without them.
+    int seed = 0;
+    TurtleStart spent{}, skipped{};
+    for (int candidate = 1; candidate < 100000 && seed == 0; ++candidate) {
+        spent = turtle_start(candidate, 4, 4, 4, 2);
+        skipped = turtle_start(candidate, 4, 4, 4, 2, false);
+        if (spent.curve == kHilbert && skipped.curve == kHilbert && spent.orientation != skipped.orientation &&
+            spent.colours != skipped.colours)
+            seed = candidate;
+    }
+    ASSERT_NE(seed, 0);
+    // A square of 4 and a step of 2: order 1 is the U through (1, 1), (3, 1), (3, 3) and (1, 3).
+    const std::vector<Ends> u[4] = {
+        {{1, 1, 1, 3}, {1, 3, 3, 3}, {3, 3, 3, 1}},
+        {{3, 3, 3, 1}, {3, 1, 1, 1}, {1, 1, 1, 3}},
+        {{3, 3, 1, 3}, {1, 3, 1, 1}, {1, 1, 3, 1}},
+        {{1, 1, 3, 1}, {3, 1, 3, 3}, {3, 3, 1, 3}},
+    };
+    ModeRun run("turtle", 4, 4, seed);
+    EXPECT_TRUE(same_marks(run.tick(), lines_in(spent.colours[0], u[spent.orientation]))) << "seed " << seed;
+    // Order 2 has a step of 1 and draws nothing, in the second colour.
+    EXPECT_TRUE(run.tick().empty());
+    EXPECT_EQ(run.pen(), thin_pen(spent.colours[1]));
+}
+
+// The folded curves worked out independently of the mode: the segment of
+// direction o, halved and folded at a right angle order by order. Curve 1
+// replaces a segment by the two legs of the right isosceles triangle on it,
+// both folding to the other side from then on, and draws the finest segments
+// with a tick from their middle towards the apex; curve 2 (the dragon) folds
+// the first leg to the other side and the second to the same side.
+class FoldReplay {
+public:
+    FoldReplay(int curve, int o, int width, int height) : curve_(curve)
+    {
+        int m = std::min(width, height), q = m, e = 0;  // the fitted square: q 2^e
+        while ((m - 1) / (2 << e) > 1) {
+            q = (m - 1) / (2 << e);
+            ++e;
+        }
+        const int size = 3 * (q << e) / 4, h = size / 2, k = size / 12, shift = size / 6;
+        ox_ = width / 2;
+        oy_ = height / 2;
+        struct Layout {
+            int ax, ay, bx, by, shift_x, shift_y;
+        };
+        const Layout ticked[4] = {{-h, 0, h, 0, 0, -shift}, {0, -h, 0, h, shift, 0},
+                                  {h, 0, -h, 0, 0, shift}, {0, h, 0, -h, -shift, 0}};
+        const Layout dragon[4] = {{-h, -k, h, -k, 0, 0}, {k, -h, k, h, 0, 0},
+                                  {h, k, -h, k, 0, 0}, {-k, h, -k, -h, 0, 0}};
+        const Layout& l = curve == kTickedFolds ? ticked[o] : dragon[o];
+        a_ = {static_cast<double>(l.ax), static_cast<double>(l.ay)};
+        b_ = {static_cast<double>(l.bx), static_cast<double>(l.by)};
+        ox_ += l.shift_x;
+        oy_ += l.shift_y;
+    }
+
+    // The whole curve of this order, line by line, in colour slot `slot`.
+    std::vector<Mark> curve(int order, int slot) const
+    {
+        std::vector<Mark> out;
+        fold(a_, b_, order, 1, slot, out);
+        return out;
+    }
+
+private:
+    struct V {
+        double x, y;
+    };
+
+    void fold(V a, V b, int order, int side, int slot, std::vector<Mark>& out) const
+    {
+        const double to_radians = 0.017453292519943295;
+        // The segment's direction in degrees, from the arctangent of its slope.
+        double theta;
+        if (b.x == a.x)
+            theta = b.y > a.y ? 90.0 : 270.0;
+        else
+            theta = std::atan((b.y - a.y) / (b.x - a.x)) * 57.29577951308232 + (b.x < a.x ? 180.0 : 0.0);
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        V apex, middle{};
+        if (curve_ == kTickedFolds) {
+            const double r = std::sqrt(dx * dx + dy * dy) * 0.5;
+            middle = {a.x + r * std::cos(theta * to_radians), a.y + r * std::sin(theta * to_radians)};
+            apex = {middle.x + r * std::cos((theta + side * 90) * to_radians),
+                    middle.y + r * std::sin((theta + side * 90) * to_radians)};
+        } else {
+            const double leg = std::sqrt((dx * dx + dy * dy) * 0.5);
+            apex = {a.x + leg * std::cos((theta + side * 45) * to_radians),
+                    a.y + leg * std::sin((theta + side * 45) * to_radians)};
+        }
+        if (order > 1) {
+            fold(a, apex, order - 1, -1, slot, out);
+            fold(apex, b, order - 1, curve_ == kTickedFolds ? -1 : 1, slot, out);
+        } else if (curve_ == kTickedFolds) {
+            out.push_back(segment(a, b, slot));
+            out.push_back(segment(apex, middle, slot));
+        } else {
+            out.push_back(segment(a, apex, slot));
+            out.push_back(segment(apex, b, slot));
+        }
+    }
+
+    // Coordinates truncated toward zero, then moved to the origin.
+    Mark segment(V from, V to, int slot) const
+    {
+        return line(static_cast<int>(from.x) + ox_, static_cast<int>(from.y) + oy_, static_cast<int>(to.x) + ox_,
+                    static_cast<int>(to.y) + oy_, slot);
+    }
+
+    int curve_;
+    int ox_ = 0, oy_ = 0;
+    V a_{}, b_{};
+};
+
+TEST(Turtle, EveryOrderOfTheFoldedCurvesIsReplayedLineByLine)
+{
+    // 640x480 draws orders 1 to 13; 800x600 to 14 (a 512 square, 384 segment).
+    struct Case {
+        int curve, o, width, height, orders;
+    } cases[] = {
+        {kTickedFolds, 0, 640, 480, 11}, {kTickedFolds, 1, 640, 480, 11}, {kTickedFolds, 2, 640, 480, 11},
+        {kTickedFolds, 3, 640, 480, 11}, {kDragon, 0, 640, 480, 11},      {kDragon, 1, 640, 480, 11},
+        {kDragon, 2, 640, 480, 11},      {kDragon, 3, 640, 480, 11},      {kDragon, 2, 800, 600, 13},
+        {kTickedFolds, 1, 151, 97, 9},
+    };
+    for (const Case& c : cases) {
+        const int size = [&] {
+            int m = std::min(c.width, c.height), q = m, e = 0;
+            while ((m - 1) / (2 << e) > 1) {
+                q = (m - 1) / (2 << e);
+                ++e;
+            }
+            return q << e;
+        }();
+        const int seed = seed_for(c.curve, c.o, c.width, c.height, size);
+        const TurtleStart s = turtle_start(seed, c.width, c.height, size, c.orders);
+        const FoldReplay replay(c.curve, c.o, c.width, c.height);
+        ModeRun run("turtle", c.width, c.height, seed);
+        for (int order = 1; order <= c.orders; ++order) {
+            const auto same = same_marks(run.tick(), replay.curve(order, s.colours[static_cast<size_t>(order - 1)]));
+            EXPECT_TRUE(same) << "curve " << c.curve << " o " << c.o << " " << c.width << "x" << c.height
+                              << " order " << order;
+            if (!same)
+                break;
         }
     }
 }

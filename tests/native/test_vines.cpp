@@ -12,71 +12,60 @@
 
 #include "modes/mode.h"
 #include "modes/modes.h"
-#include "tests/native/call_log.h"
-#include "tests/native/mode_stage.h"
+#include "tests/native/toolkit/marks.h"
+#include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
 
 namespace {
 
-const int kVinesRow = find_mode("vines");
+using namespace marks;
 
-struct Line {
-    int x1, y1, x2, y2;
-    bool operator==(const Line& o) const { return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Line& l)
-{
-    return out << "(" << l.x1 << "," << l.y1 << ")-(" << l.x2 << "," << l.y2 << ")";
-}
-
-// What one tick drew, in order: clears, colour changes (as ramp slots) and lines.
+// What one tick drew, in order: clears, the colours its lines show in (as
+// colour indices) and its lines.
 struct Tick {
     int clears = 0;
-    bool clear_before_colour = false;
+    bool clear_first = false;  // a clear before every line
     std::vector<int> colours;
-    std::vector<Line> lines;
+    std::vector<Mark> lines;
 };
 
-Tick read_tick(const std::vector<std::string>& log)
+Tick read_tick(const std::vector<Mark>& drawn)
 {
     Tick tick;
-    int mx = 0, my = 0;
-    for (const std::string& line : log) {
-        const LoggedCall call = read_call(line);
-        if (call.name == "FillRect") {
-            ++tick.clears;
-            tick.clear_before_colour = tick.colours.empty();
-        } else if (call.name == "CreatePen") {
-            tick.colours.push_back(table_index_of(static_cast<COLORREF>(call.arg(2))));
-        } else if (call.name == "MoveToEx") {
-            mx = call.arg(0);
-            my = call.arg(1);
-        } else if (call.name == "LineTo") {
-            tick.lines.push_back({mx, my, call.arg(0), call.arg(1)});
-        }
-    }
+    tick.lines = lines(drawn);
+    for (COLORREF c : colour_changes(tick.lines))
+        tick.colours.push_back(table_index_of(c));
+    tick.clears = static_cast<int>(count(drawn, Kind::Clear));
+    tick.clear_first = !drawn.empty() && drawn[0].is(Kind::Clear);
     return tick;
 }
 
 std::vector<Tick> run_vines(int width, int height, int ticks, int seed)
 {
-    LoggedRun run(kVinesRow, seed, width, height);
+    ModeRun run("vines", width, height, seed);
     std::vector<Tick> result;
     for (int t = 0; t < ticks; ++t)
         result.push_back(read_tick(run.tick()));
     return result;
 }
 
-// The vines hooks on a stage, with batchcount values the catalogue row does not have.
-class VinesStage : public ModeStage {
+// The vines hooks on a staged start, with batchcount values the catalogue row
+// does not have; init has not run.
+class VinesStage {
 public:
-    VinesStage(int width, int height, int batchcount, int seed) : ModeStage("vines", width, height, seed)
+    VinesStage(int width, int height, int batchcount, int seed) : run_("vines", width, height, seed, Start::staged)
     {
-        mi.batchcount = batchcount;
+        run_.mi().batchcount = batchcount;
     }
 
-    Tick tick() { return read_tick(ModeStage::tick()); }
+    void init() { run_.init(); }
+    void release() { run_.release(); }
+    Tick tick() { return read_tick(run_.tick()); }
+    // The calls the last hook made.
+    const std::vector<std::string>& calls() const { return run_.calls(); }
+
+private:
+    ModeRun run_;
 };
 
 // A vine as its description traces it: `length` segments from the origin,
@@ -87,14 +76,15 @@ struct VineDraws {
     int origin_x, origin_y, turn, length, scale, colour;
 };
 
-std::vector<Line> trace_vine(const VineDraws& v, bool* angle_wrapped = nullptr)
+std::vector<Mark> trace_vine(const VineDraws& v, bool* angle_wrapped = nullptr)
 {
-    std::vector<Line> lines;
+    std::vector<Mark> lines;
     long long angle = 0;
     long long x1 = 0, y1 = 0, x2 = 1, y2 = 0;
     for (long long segment = 0; segment < v.length; ++segment) {
-        lines.push_back({v.origin_x + static_cast<int>(x1 / v.scale), v.origin_y - static_cast<int>(y1 / v.scale),
-                         v.origin_x + static_cast<int>(x2 / v.scale), v.origin_y - static_cast<int>(y2 / v.scale)});
+        lines.push_back(line(v.origin_x + static_cast<int>(x1 / v.scale), v.origin_y - static_cast<int>(y1 / v.scale),
+                             v.origin_x + static_cast<int>(x2 / v.scale), v.origin_y - static_cast<int>(y2 / v.scale),
+                             v.colour));
         angle += segment * v.turn;
         if (angle > 2147483647LL) {
             angle -= 4294967296LL;
@@ -114,8 +104,7 @@ std::vector<Line> trace_vine(const VineDraws& v, bool* angle_wrapped = nullptr)
 // then the first vine.
 VineDraws replay_first_vine(int seed, int width, int height, int* countdown = nullptr)
 {
-    seed_random(seed);
-    next_random();
+    replay_start("vines", seed);
     const int vines_left = next_random() % 100 + 30;
     if (countdown)
         *countdown = vines_left;
@@ -145,7 +134,7 @@ TEST(Vines, FirstVineIsTracedWholeInTheFirstTick)
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " + std::to_string(c.seed));
         const VineDraws v = replay_first_vine(c.seed, c.width, c.height);
         bool wrapped = false;
-        const std::vector<Line> expected = trace_vine(v, &wrapped);
+        const std::vector<Mark> expected = trace_vine(v, &wrapped);
         wrapped_cases += wrapped;
 
         const Tick tick = run_vines(c.width, c.height, 1, c.seed)[0];
@@ -157,10 +146,10 @@ TEST(Vines, FirstVineIsTracedWholeInTheFirstTick)
             ASSERT_EQ(tick.lines[i], expected[i]) << "segment " << i;
 
         // The vine starts at its origin; its first segments are shorter than a pixel.
-        EXPECT_EQ(tick.lines[0], (Line{v.origin_x, v.origin_y, v.origin_x, v.origin_y}));
+        EXPECT_EQ(tick.lines[0], line(v.origin_x, v.origin_y, v.origin_x, v.origin_y, v.colour));
         for (size_t i = 1; i < tick.lines.size(); ++i) {
-            EXPECT_EQ(tick.lines[i].x1, tick.lines[i - 1].x2);
-            EXPECT_EQ(tick.lines[i].y1, tick.lines[i - 1].y2);
+            EXPECT_EQ(tick.lines[i][0], tick.lines[i - 1][2]);
+            EXPECT_EQ(tick.lines[i][1], tick.lines[i - 1][3]);
         }
     }
     EXPECT_GT(wrapped_cases, 0) << "some vine turns past the 32-bit range of its angle";
@@ -176,13 +165,13 @@ TEST(Vines, EachTickStartsTheNextVineInANewColour)
         ASSERT_LE(ticks[t].lines.size(), 3099u);
         EXPECT_GE(ticks[t].colours[0], 0);
         EXPECT_LT(ticks[t].colours[0], 64);
-        const Line& first = ticks[t].lines[0];
-        EXPECT_EQ(first.x1, first.x2);
-        EXPECT_EQ(first.y1, first.y2);
-        EXPECT_GE(first.x1, 0);
-        EXPECT_LT(first.x1, 640);
-        EXPECT_GE(first.y1, 0);
-        EXPECT_LT(first.y1, 480);
+        const Mark& first = ticks[t].lines[0];
+        EXPECT_EQ(first[0], first[2]);
+        EXPECT_EQ(first[1], first[3]);
+        EXPECT_GE(first[0], 0);
+        EXPECT_LT(first[0], 640);
+        EXPECT_GE(first[1], 0);
+        EXPECT_LT(first[1], 480);
     }
 }
 
@@ -190,7 +179,7 @@ TEST(Vines, APositiveBatchcountSpreadsAVineOverTicks)
 {
     // The same generator state gives the same vine, cut into pieces of batchcount segments.
     const int seed = 2468;
-    std::vector<Line> whole;
+    std::vector<Mark> whole;
     {
         VinesStage stage(640, 480, 0, seed);
         stage.init();
@@ -201,21 +190,21 @@ TEST(Vines, APositiveBatchcountSpreadsAVineOverTicks)
         SCOPED_TRACE("batchcount " + std::to_string(batchcount));
         VinesStage stage(640, 480, batchcount, seed);
         stage.init();
-        std::vector<Line> pieces;
+        std::vector<Mark> pieces;
         const size_t per_tick = std::min(static_cast<size_t>(batchcount), whole.size());
         const size_t ticks = (whole.size() + per_tick - 1) / per_tick;
         for (size_t t = 0; t < ticks; ++t) {
             const Tick tick = stage.tick();
-            EXPECT_EQ(tick.colours.size(), t == 0 ? 1u : 0u) << "tick " << t;
+            EXPECT_EQ(tick.colours.size(), 1u) << "tick " << t;
             EXPECT_EQ(tick.lines.size(), std::min(per_tick, whole.size() - t * per_tick)) << "tick " << t;
             pieces.insert(pieces.end(), tick.lines.begin(), tick.lines.end());
         }
-        EXPECT_TRUE(pieces == whole);
+        EXPECT_TRUE(same_marks(pieces, whole));  // in the vine's one colour throughout
         // The vine is complete: the next tick starts another one.
         const Tick next = stage.tick();
         EXPECT_EQ(next.colours.size(), 1u);
         ASSERT_FALSE(next.lines.empty());
-        EXPECT_EQ(next.lines[0].x1, next.lines[0].x2);
+        EXPECT_EQ(next.lines[0][0], next.lines[0][2]);
     }
 }
 
@@ -232,7 +221,7 @@ TEST(Vines, ThePictureIsClearedWhenItsCountOfVinesRunsOut)
         ASSERT_LE(ticks[t].clears, 1);
         EXPECT_EQ(ticks[t].colours.size(), 1u) << "every tick starts a vine";
         if (ticks[t].clears) {
-            EXPECT_TRUE(ticks[t].clear_before_colour);
+            EXPECT_TRUE(ticks[t].clear_first);
             EXPECT_FALSE(ticks[t].lines.empty());
             clear_ticks.push_back(static_cast<int>(t) + 1);
         }
@@ -248,14 +237,13 @@ TEST(Vines, ThePictureIsClearedWhenItsCountOfVinesRunsOut)
 TEST(Vines, WithoutStateDrawDoesNothing)
 {
     VinesStage stage(320, 240, 0, 5);
-    stage.draw();
-    EXPECT_TRUE(stage.log.empty()) << "before the first init";
+    stage.tick();
+    EXPECT_TRUE(stage.calls().empty()) << "before the first init";
 
     stage.init();
     stage.release();
-    stage.log.clear();
-    stage.draw();
-    EXPECT_TRUE(stage.log.empty()) << "after release";
+    stage.tick();
+    EXPECT_TRUE(stage.calls().empty()) << "after release";
 
     // A later init allocates again and the next draw starts a vine at once.
     stage.init();
@@ -272,10 +260,10 @@ TEST(Vines, TinyWindowsStartEveryVineInside)
         const std::vector<Tick> ticks = run_vines(c.width, c.height, 100, 13);
         for (const Tick& tick : ticks) {
             ASSERT_FALSE(tick.lines.empty());
-            EXPECT_GE(tick.lines[0].x1, 0);
-            EXPECT_LT(tick.lines[0].x1, c.width);
-            EXPECT_GE(tick.lines[0].y1, 0);
-            EXPECT_LT(tick.lines[0].y1, c.height);
+            EXPECT_GE(tick.lines[0][0], 0);
+            EXPECT_LT(tick.lines[0][0], c.width);
+            EXPECT_GE(tick.lines[0][1], 0);
+            EXPECT_LT(tick.lines[0][1], c.height);
         }
     }
 }
