@@ -169,8 +169,9 @@ TEST(Blot, NewBlotAfterCyclesFramesAndOneHuePerFrame)
         // Frames 31 and 62 (ticks 30 and 61 counted from 0) end in a new blot.
         const bool restart = t == 30 || t == 61;
         EXPECT_EQ(count(frames[t], Kind::Clear), restart ? 1u : 0u) << "tick " << t;
-        if (restart)
+        if (restart) {
             EXPECT_EQ(frames[t].back(), clear(200, 150)) << "tick " << t << ": the clear ends the frame";
+        }
         // One ramp colour per frame, then white for the new blot's start.
         const std::vector<COLORREF> colours = colour_changes(points(frames[t]));
         ASSERT_EQ(colours.size(), 1u) << "tick " << t;
