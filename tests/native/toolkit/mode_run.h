@@ -104,6 +104,8 @@ public:
     const softgdi::Canvas& canvas() const { return surface_.canvas(); }
     // The pen selected when the last hook returned: what the next line would be drawn in.
     const marks::Pen& pen() const { return reader_.pen(); }
+    // The brush selected when the last hook returned: what the next fill would be filled in.
+    COLORREF brush() const { return reader_.brush(); }
 
     static int row_named(const char* mode)
     {
