@@ -245,6 +245,28 @@ TEST(Grav, APlanetThatFallsToWithinAHundredthOfTheStarIsThrownOutByAFinitePull)
         EXPECT_TRUE(same_marks(orrery.run().tick(), expected[t])) << "tick " << t;
 }
 
+TEST(Grav, ThousandsOfTicksFollowTheCubeOfTheRootOfTheSquaredDistance)
+{
+    // The pull divides by the distance cubed, taken as the square root of the
+    // squared distance multiplied by itself three times. The same number
+    // reached another way (the squared distance times its root, or a power of
+    // 1.5) differs in its last bits; near the star that moves a planet by a
+    // pixel within a few hundred ticks on these saver starts.
+    const int width = 640, height = 480, ticks = 3000;
+    for (int seed : {112, 12}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        replay_start("grav", seed);
+        GravReplay replay(width, height, -12);
+        std::vector<std::vector<Mark>> expected;
+        for (int t = 0; t < ticks; ++t)
+            expected.push_back(replay.tick());
+
+        ModeRun run("grav", width, height, seed);
+        for (int t = 0; t < ticks; ++t)
+            ASSERT_TRUE(same_marks(run.tick(), expected[static_cast<size_t>(t)])) << "tick " << t + 1;
+    }
+}
+
 TEST(Grav, InitMarksEveryVisiblePlanetThenTheStarWithoutChangingColour)
 {
     const int width = 320, height = 203;  // height/5 truncates
