@@ -106,6 +106,8 @@ public:
     const marks::Pen& pen() const { return reader_.pen(); }
     // The brush selected when the last hook returned: what the next fill would be filled in.
     COLORREF brush() const { return reader_.brush(); }
+    // Every pen the last hook selected, in order, drawn in or not.
+    const std::vector<marks::Pen>& pens_selected() const { return reader_.pens_selected(); }
 
     static int row_named(const char* mode)
     {
