@@ -497,14 +497,16 @@ TEST(Daisy, BatchcountGivesTheNumberOfFlowers)
         std::set<int> seen;
         for (int seed = 1; seed <= 40; ++seed) {
             SCOPED_TRACE("batchcount " + std::to_string(c.batchcount) + " seed " + std::to_string(seed));
+            // One draw decides the count.
+            replay_start("daisy", seed, Start::staged);
+            const int drawn = c.batchcount < -1 ? 1 + next_random() % -c.batchcount : -1;
             DaisyStage stage(200, 150, c.batchcount, 20, seed);
             stage.init();
             int planted = 0;
             for (int t = 0; t < 20; ++t)
                 planted += static_cast<int>(stage.tick().flowers.size());
             if (c.batchcount < -1) {
-                replay_start("daisy", seed, Start::staged);
-                EXPECT_EQ(planted, 1 + next_random() % -c.batchcount) << "one draw decides the count";
+                EXPECT_EQ(planted, drawn) << "one draw decides the count";
             }
             EXPECT_GE(planted, c.lowest);
             EXPECT_LE(planted, c.highest);
