@@ -647,11 +647,15 @@ TEST(Braid, SmallBatchcountSpendsNoDrawOnTheStrandCount)
         if ((first & 1) != (second & 1))
             continue;
         ++compared;
-        BraidRun spending_run(seed, 60, 50, 3);
-        const Tick spending = spending_run.tick();
+        // One run at a time: each attaches the drawing surface of its own.
+        Tick spending;
+        {
+            BraidRun run(seed, 60, 50, 3);
+            spending = run.tick();
+            ASSERT_EQ(strand_count(run, spending), 3);
+        }
         const Tick saving = BraidRun(first + 1, 60, 50, 2).tick();  // the state after the first draw
         const Tick unshifted = BraidRun(seed, 60, 50, 2).tick();
-        ASSERT_EQ(strand_count(spending_run, spending), 3);
         ASSERT_TRUE(same_marks(saving.lines, spending.lines)) << "seed " << seed;
         bool differs = unshifted.lines.size() != spending.lines.size();
         for (size_t i = 0; !differs && i < spending.lines.size(); ++i)
