@@ -15,9 +15,8 @@
 #include "modes/mode.h"
 #include "modes/modes.h"
 #include "saver/velm.h"
-#include "tests/native/call_log.h"
-#include "tests/native/mode_stage.h"
-#include "tools/canvas_run.h"
+#include "tests/native/toolkit/marks.h"
+#include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
 
 namespace {
@@ -25,88 +24,63 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kAngleStep = 0.012566370889544487;  // one segment's arc
 
-struct Line {
-    int x1, y1, x2, y2;
-    COLORREF pen;
-};
+using namespace marks;
 
 struct Tick {
-    std::vector<Line> lines;
-    int pens = 0;              // foreground changes
-    int clears = 0;            // XClearWindow calls
+    std::vector<Mark> lines;
+    int clears = 0;  // XClearWindow calls
     size_t lines_before_clear = 0;
 };
 
-Tick parse(const std::vector<std::string>& log)
+Tick read_tick(const std::vector<Mark>& drawn)
 {
     Tick tick;
-    COLORREF pen = 0;
-    int x = 0, y = 0;
-    for (const std::string& entry : log) {
-        const LoggedCall call = read_call(entry);
-        if (call.name == "CreatePen") {
-            pen = static_cast<COLORREF>(call.arg(2));
-            ++tick.pens;
-        } else if (call.name == "MoveToEx") {
-            x = call.arg(0);
-            y = call.arg(1);
-        } else if (call.name == "LineTo") {
-            tick.lines.push_back({x, y, call.arg(0), call.arg(1), pen});
-        } else if (call.name == "FillRect") {
+    for (const Mark& m : drawn) {
+        if (m.is(Kind::Line)) {
+            tick.lines.push_back(m);
+        } else if (m.is(Kind::Clear)) {
             if (tick.clears++ == 0)
                 tick.lines_before_clear = tick.lines.size();
+        } else {
+            ADD_FAILURE() << "braid draws only lines: " << m;
         }
     }
     return tick;
 }
 
-// The braid row started as a saver would start it; restart() makes a new braid
-// with another window size or batchcount (drawing beyond the canvas only shows
-// in the call log), with the generator seeded first.
+// The braid row started as a saver would start it, or staged with another
+// window size or batchcount (drawing beyond the canvas only shows in the
+// marks) and the generator seeded without the pick's draw.
 class BraidRun {
 public:
-    BraidRun(int seed, int width, int height) : run_(find_mode("braid"), seed, width, height)
+    BraidRun(int seed, int width, int height) : run_("braid", width, height, seed) {}
+    BraidRun(int seed, int width, int height, int batchcount) : run_("braid", 64, 48, seed, Start::staged)
     {
-        mi_ = *get_mode_info(0, drawing_surface.window, false);
+        run_.mi().width = width;
+        run_.mi().height = height;
+        run_.mi().batchcount = batchcount;
+        run_.init();
     }
 
-    void restart(int seed, int width, int height, int batchcount)
-    {
-        mi_.width = width;
-        mi_.height = height;
-        mi_.batchcount = batchcount;
-        seed_random(seed);
-        init_braid(&mi_);
-        edited_ = true;
-    }
-    Tick tick()
-    {
-        if (!edited_)
-            return parse(run_.tick());
-        run_.log.clear();
-        draw_braid(&mi_);
-        return parse(run_.log);
-    }
-    const ModeInfo& mode_info() const { return mi_; }
+    Tick tick() { return read_tick(run_.tick()); }
+    const ModeInfo& mode_info() { return run_.mi(); }
 
 private:
-    LoggedRun run_;
-    ModeInfo mi_;
-    bool edited_ = false;
+    ModeRun run_;
 };
 
-double radius_of(const BraidRun& run, int x, int y)
+double radius_of(BraidRun& run, int x, int y)
 {
     return std::hypot(x - run.mode_info().width / 2, y - run.mode_info().height / 2);
 }
 
 // The strand count: the segments of the first step of the first letter lie on
 // one ray, one per strand position, innermost first.
-int strand_count(const BraidRun& run, const Tick& tick)
+int strand_count(BraidRun& run, const Tick& tick)
 {
     size_t n = 1;
-    while (n < tick.lines.size() && radius_of(run, tick.lines[n].x1, tick.lines[n].y1) >
-                                        radius_of(run, tick.lines[n - 1].x1, tick.lines[n - 1].y1))
+    while (n < tick.lines.size() && radius_of(run, tick.lines[n][0], tick.lines[n][1]) >
+                                        radius_of(run, tick.lines[n - 1][0], tick.lines[n - 1][1]))
         ++n;
     return static_cast<int>(n);
 }
@@ -119,7 +93,7 @@ struct DecodedBraid {
     bool gaps_ok = true;  // every crossing drawn with both strands outside its gap, one inside
 };
 
-DecodedBraid decode(const BraidRun& run, const Tick& tick)
+DecodedBraid decode(BraidRun& run, const Tick& tick)
 {
     DecodedBraid d;
     const double cx = run.mode_info().width / 2, cy = run.mode_info().height / 2;
@@ -129,7 +103,7 @@ DecodedBraid decode(const BraidRun& run, const Tick& tick)
     const double r_diff = 0.6 * m / d.strands;
 
     // Letter 0 starts at angle theta = 2 pi / word length.
-    const double theta0 = std::atan2(tick.lines[0].y1 - cy, tick.lines[0].x1 - cx);
+    const double theta0 = std::atan2(tick.lines[0][1] - cy, tick.lines[0][0] - cx);
     const int length = static_cast<int>(std::lround(kTwoPi / theta0));
     const double theta = kTwoPi / length;
 
@@ -137,8 +111,8 @@ DecodedBraid decode(const BraidRun& run, const Tick& tick)
         double f, r;  // fraction of the letter's arc, start radius
     };
     std::vector<std::vector<Sample>> letters(length);
-    for (const Line& line : tick.lines) {
-        double a = std::atan2(line.y1 - cy, line.x1 - cx);
+    for (const Mark& line : tick.lines) {
+        double a = std::atan2(line[1] - cy, line[0] - cx);
         if (a < 0)
             a += kTwoPi;
         const double u = a / theta;
@@ -150,7 +124,7 @@ DecodedBraid decode(const BraidRun& run, const Tick& tick)
             f += length;
         // Steps are t_inc = theta x length / 500 apart: snap to the step.
         f = std::lround(f * 500 / length) * length / 500.0;
-        letters[letter].push_back({f, std::hypot(line.x1 - cx, line.y1 - cy)});
+        letters[letter].push_back({f, std::hypot(line[0] - cx, line[1] - cy)});
     }
     for (const std::vector<Sample>& samples : letters) {
         // Mid-crossing segments lie between two strand levels.
@@ -238,7 +212,7 @@ public:
     }
 
     // The lines of the next tick, each with its pen.
-    std::vector<Line> tick()
+    std::vector<Mark> tick()
     {
         start_colour_ = static_cast<float>(start_colour_ + 12 * (64 * static_cast<double>(0.002f) * direction_));
         if (!(start_colour_ < 64))
@@ -247,7 +221,7 @@ public:
         const float theta = static_cast<float>(kTwoPi / length);
         const float r_diff = static_cast<float>((static_cast<double>(max_radius_) - min_radius_) / strands_);
         float psi = 0;
-        std::vector<Line> lines;
+        std::vector<Mark> lines;
         for (int i = 0; i < length; ++i) {
             psi += theta;
             const int g = std::abs(word_[static_cast<size_t>(i)]);
@@ -341,7 +315,7 @@ private:
 
     // One segment of the strand at position p, whose radius at v is radius(v).
     template <typename Radius>
-    void segment(std::vector<Line>& lines, const Arc& arc, int p, Radius radius, bool shown) const
+    void segment(std::vector<Mark>& lines, const Arc& arc, int p, Radius radius, bool shown) const
     {
         double colour = (static_cast<double>(start_colour_) + 12 * component_at(p, arc.letter)) -
                         ((static_cast<double>(arc.t) + arc.psi) * 64) * -0.15915494309189535;
@@ -358,10 +332,10 @@ private:
         auto coordinate = [](int centre, double offset) {
             return static_cast<int>(static_cast<float>(centre + offset));  // stored as a float, then truncated
         };
-        lines.push_back({coordinate(centre_x_, radius(v) * std::cos(angle)),
-                         coordinate(centre_y_, radius(v) * std::sin(angle)),
-                         coordinate(centre_x_, radius(v_next) * std::cos(angle_next)),
-                         coordinate(centre_y_, radius(v_next) * std::sin(angle_next)), table_colour(slot)});
+        lines.push_back(line(coordinate(centre_x_, radius(v) * std::cos(angle)),
+                             coordinate(centre_y_, radius(v) * std::sin(angle)),
+                             coordinate(centre_x_, radius(v_next) * std::cos(angle_next)),
+                             coordinate(centre_y_, radius(v_next) * std::sin(angle_next)), slot));
     }
 
     int centre_x_, centre_y_;
@@ -381,8 +355,8 @@ TEST(Braid, CatalogueRow)
     EXPECT_EQ(row.release, release_braid);
     EXPECT_EQ(row.refresh, empty_hook);
     EXPECT_EQ(row.change, init_braid);
-    CanvasRun run(find_mode("braid"), 5, 64, 48);
-    EXPECT_EQ(run.tick(), 1);  // 1000 microseconds
+    ModeRun run("braid", 64, 48, 5);
+    EXPECT_EQ(draw_tick(), 1);  // 1000 microseconds
 }
 
 TEST(Braid, StrandCountBounds)
@@ -397,10 +371,9 @@ TEST(Braid, StrandCountBounds)
         {112, 15, 3, 6},     // m = 56: the ring's width allows 6
     };
     for (const Case& c : cases) {
-        BraidRun run(1, 64, 48);
         std::set<int> seen;
         for (int seed = 1; seed <= 40; ++seed) {
-            run.restart(seed, c.side, c.side, c.batchcount);
+            BraidRun run(seed, c.side, c.side, c.batchcount);
             seen.insert(strand_count(run, run.tick()));
         }
         EXPECT_EQ(*seen.begin(), c.fewest) << "side " << c.side << " batchcount " << c.batchcount;
@@ -418,21 +391,17 @@ TEST(Braid, FixedSeedsGiveTheirBraids)
         int seed;
         std::vector<int> word;
         int first_slot;  // start colour - 1.536 + 12 (component 1) + 64 / word length
-        Line first;
+        std::vector<int> first;  // the line's ends
     } cases[] = {
-        {39, {-1, 2, 1, 2, 1, 2, 1, -1}, 16, {24242, 24242, 24190, 24297, 0}},      // start 62, flowing back
-        {123, {1, 2, 1, -2, -1, 2, 1, -2, -2, -2, -2, -2, 1}, 42, {25312, 22788, 25283, 22858, 0}},  // start 27
+        {39, {-1, 2, 1, 2, 1, 2, 1, -1}, 16, {24242, 24242, 24190, 24297}},      // start 62, flowing back
+        {123, {1, 2, 1, -2, -1, 2, 1, -2, -2, -2, -2, -2, 1}, 42, {25312, 22788, 25283, 22858}},  // start 27
     };
     for (const Case& c : cases) {
-        BraidRun run(1, 64, 48);
-        run.restart(c.seed, 40000, 40000, 2);
+        BraidRun run(c.seed, 40000, 40000, 2);
         const Tick tick = run.tick();
         EXPECT_EQ(decode(run, tick).word, c.word) << c.seed;
-        const Line& l = tick.lines[0];
-        EXPECT_EQ((std::vector<int>{l.x1, l.y1, l.x2, l.y2}),
-                  (std::vector<int>{c.first.x1, c.first.y1, c.first.x2, c.first.y2}))
-            << c.seed;
-        EXPECT_EQ(ramp_slot_of(l.pen), c.first_slot) << c.seed;
+        ASSERT_FALSE(tick.lines.empty());
+        EXPECT_EQ(tick.lines[0], line(c.first[0], c.first[1], c.first[2], c.first[3], c.first_slot)) << c.seed;
     }
 }
 
@@ -449,23 +418,15 @@ TEST(Braid, EveryLineAndPenFollowsFromTheSeed)
     } cases[] = {{152, 112, 27, 15}, {640, 480, 10, 2}, {1280, 1024, 6, 1}, {1920, 1080, 13, 1}, {60, 50, 3, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " + std::to_string(c.seed));
-        LoggedRun run(find_mode("braid"), c.seed, c.width, c.height);
-        seed_random(c.seed);
-        next_random();  // the driver's pick
+        // The replay runs ahead of the mode: both draw from the one generator.
+        replay_start("braid", c.seed);
         BraidReplay replay(c.width, c.height, 15);
-        for (int t = 0; t < c.ticks; ++t) {
-            const std::vector<Line> drawn = parse(run.tick()).lines;
-            const std::vector<Line> expected = replay.tick();
-            ASSERT_EQ(drawn.size(), expected.size()) << "tick " << t;
-            for (size_t i = 0; i < drawn.size(); ++i) {
-                const Line& d = drawn[i];
-                const Line& e = expected[i];
-                ASSERT_TRUE(d.x1 == e.x1 && d.y1 == e.y1 && d.x2 == e.x2 && d.y2 == e.y2 && d.pen == e.pen)
-                    << "tick " << t << " line " << i << ": drawn " << d.x1 << "," << d.y1 << " " << d.x2 << ","
-                    << d.y2 << " slot " << ramp_slot_of(d.pen) << ", expected " << e.x1 << "," << e.y1 << " "
-                    << e.x2 << "," << e.y2 << " slot " << ramp_slot_of(e.pen);
-            }
-        }
+        std::vector<std::vector<Mark>> expected;
+        for (int t = 0; t < c.ticks; ++t)
+            expected.push_back(replay.tick());
+        ModeRun run("braid", c.width, c.height, c.seed);
+        for (int t = 0; t < c.ticks; ++t)
+            ASSERT_TRUE(same_marks(run.tick(), expected[static_cast<size_t>(t)])) << "tick " << t;
     }
 }
 
@@ -475,9 +436,8 @@ TEST(Braid, WordRules)
     // first angle, which this decoding cannot tell apart; those braids are skipped.
     int decoded = 0, extended = 0;
     for (int batchcount : {15, 2}) {
-        BraidRun run(1, 64, 48);
         for (int seed = 1; seed <= 40; ++seed) {
-            run.restart(seed, 40000, 40000, batchcount);
+            BraidRun run(seed, 40000, 40000, batchcount);
             const DecodedBraid d = decode(run, run.tick());
             const std::vector<int>& w = d.word;
             const size_t n = w.size();
@@ -520,9 +480,8 @@ TEST(Braid, WordsFollowFromTheSeed)
     // undoes the first, then letters appended until every generator occurs,
     // each redrawn only while it would undo both its neighbours round the ring.
     int compared = 0, appended = 0;
-    BraidRun run(1, 64, 48);
     for (int seed = 1; seed <= 80; ++seed) {
-        seed_random(seed);
+        replay_start("braid", seed, Start::staged);
         next_random();  // the flow's sense
         const int strands = 3 + next_random() % 13;
         const int longest = std::min(6 * strands, 50);
@@ -547,7 +506,7 @@ TEST(Braid, WordsFollowFromTheSeed)
             ++appended;
         }
 
-        run.restart(seed, 40000, 40000, 15);
+        BraidRun run(seed, 40000, 40000, 15);
         const DecodedBraid d = decode(run, run.tick());
         EXPECT_EQ(d.strands, strands) << "seed " << seed;
         if (500 % word.size() == 0)
@@ -561,10 +520,9 @@ TEST(Braid, WordsFollowFromTheSeed)
 
 TEST(Braid, ComponentsGetColourOffsetsOfTwelveSlots)
 {
-    BraidRun run(1, 64, 48);
     int linked = 0;
     for (int seed = 1; seed <= 40; ++seed) {
-        run.restart(seed, 40000, 40000, 15);
+        BraidRun run(seed, 40000, 40000, 15);
         const Tick tick = run.tick();
         const DecodedBraid d = decode(run, tick);
         if (500 % d.word.size() == 0)
@@ -588,12 +546,12 @@ TEST(Braid, ComponentsGetColourOffsetsOfTwelveSlots)
         }
         linked += next > 1;
         // The first step of letter 0 holds one segment per start position.
-        const int slot0 = ramp_slot_of(tick.lines[0].pen);
+        const int slot0 = ramp_slot_of(tick.lines[0].pen.colour);
         ASSERT_GE(slot0, 0);
         for (int p = 0; p < d.strands; ++p) {
             const int label = number[p] % 2 == 0 ? -number[p] : number[p];
             const int expected = ((slot0 + 12 * (label - 1)) % 64 + 64) % 64;
-            EXPECT_EQ(ramp_slot_of(tick.lines[p].pen), expected) << "seed " << seed << " position " << p;
+            EXPECT_EQ(ramp_slot_of(tick.lines[p].pen.colour), expected) << "seed " << seed << " position " << p;
         }
     }
     EXPECT_GT(linked, 5);
@@ -604,10 +562,10 @@ TEST(Braid, ColoursFlowAboutOneAndAHalfSlotsPerTickInOneSense)
     std::set<int> senses;
     for (int seed = 1001; seed <= 6001; seed += 1000) {
         BraidRun run(seed, 40, 40);
-        int previous = ramp_slot_of(run.tick().lines[0].pen);
+        int previous = ramp_slot_of(run.tick().lines[0].pen.colour);
         int total = 0, forward = 0, backward = 0;
         for (int t = 0; t < 30; ++t) {
-            const int slot = ramp_slot_of(run.tick().lines[0].pen);
+            const int slot = ramp_slot_of(run.tick().lines[0].pen.colour);
             ASSERT_GE(slot, 0);
             const int step = ((slot - previous) % 64 + 96) % 64 - 32;  // -32..31
             forward += step > 0;
@@ -634,16 +592,16 @@ TEST(Braid, EveryLineLiesInTheRingWithItsOwnPen)
         const double m = std::min(s.width / 2, s.height / 2);
         for (int t = 0; t < 3; ++t) {
             const Tick tick = run.tick();
-            EXPECT_EQ(tick.pens, static_cast<int>(tick.lines.size()));
-            for (const Line& line : tick.lines) {
-                for (auto [x, y] : {std::pair{line.x1, line.y1}, std::pair{line.x2, line.y2}}) {
+            for (const Mark& line : tick.lines) {
+                for (auto [x, y] : {std::pair{line[0], line[1]}, std::pair{line[2], line[3]}}) {
                     ASSERT_TRUE(x >= 0 && x < std::max(s.width, 1) && y >= 0 && y < std::max(s.height, 1))
                         << s.width << "x" << s.height << ": " << x << "," << y;
                     const double r = radius_of(run, x, y);
                     ASSERT_GE(r, 0.3 * m - 1.5) << s.width << "x" << s.height;
                     ASSERT_LE(r, 0.9 * m + 1.5) << s.width << "x" << s.height;
                 }
-                ASSERT_GE(ramp_slot_of(line.pen), 0);
+                ASSERT_GE(ramp_slot_of(line.pen.colour), 0);
+                ASSERT_EQ(line.pen, thin_pen(ramp_slot_of(line.pen.colour))) << "a one-pixel pen of a ramp slot";
             }
         }
     }
@@ -651,9 +609,8 @@ TEST(Braid, EveryLineLiesInTheRingWithItsOwnPen)
 
 TEST(Braid, AboutFiveHundredSegmentsPerStrandAndTick)
 {
-    BraidRun run(3, 64, 48);
     for (int seed = 1; seed <= 10; ++seed) {
-        run.restart(seed, 40000, 40000, 15);
+        BraidRun run(seed, 40000, 40000, 15);
         const Tick tick = run.tick();
         const int strands = strand_count(run, tick);
         // 500 steps round the ring, up to one more per letter where the arcs
@@ -684,31 +641,26 @@ TEST(Braid, SmallBatchcountSpendsNoDrawOnTheStrandCount)
     // wherever the first two draws have the same parity (the flow's sense).
     int compared = 0;
     for (int seed = 100; seed < 140; ++seed) {
-        seed_random(seed);
+        replay_start("braid", seed, Start::staged);
         const int32_t first = next_random();
         const int32_t second = next_random();
         if ((first & 1) != (second & 1))
             continue;
         ++compared;
-        BraidRun run(1, 64, 48);
-        run.restart(seed, 60, 50, 3);
-        const Tick spending = run.tick();
-        run.restart(first + 1, 60, 50, 2);  // the state after the first draw
-        const Tick saving = run.tick();
-        run.restart(seed, 60, 50, 2);
-        const Tick unshifted = run.tick();
-        ASSERT_EQ(strand_count(run, spending), 3);
-        ASSERT_EQ(spending.lines.size(), saving.lines.size()) << seed;
-        for (size_t i = 0; i < spending.lines.size(); ++i) {
-            const Line& a = spending.lines[i];
-            const Line& b = saving.lines[i];
-            ASSERT_TRUE(a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.pen == b.pen)
-                << "seed " << seed << " line " << i;
+        // One run at a time: each attaches the drawing surface of its own.
+        Tick spending;
+        {
+            BraidRun run(seed, 60, 50, 3);
+            spending = run.tick();
+            ASSERT_EQ(strand_count(run, spending), 3);
         }
+        const Tick saving = BraidRun(first + 1, 60, 50, 2).tick();  // the state after the first draw
+        const Tick unshifted = BraidRun(seed, 60, 50, 2).tick();
+        ASSERT_TRUE(same_marks(saving.lines, spending.lines)) << "seed " << seed;
         bool differs = unshifted.lines.size() != spending.lines.size();
         for (size_t i = 0; !differs && i < spending.lines.size(); ++i)
             differs = unshifted.lines[i].pen != spending.lines[i].pen ||
-                      unshifted.lines[i].x2 != spending.lines[i].x2 || unshifted.lines[i].y2 != spending.lines[i].y2;
+                      unshifted.lines[i][2] != spending.lines[i][2] || unshifted.lines[i][3] != spending.lines[i][3];
         EXPECT_TRUE(differs) << seed;
     }
     EXPECT_GT(compared, 10);
@@ -716,18 +668,12 @@ TEST(Braid, SmallBatchcountSpendsNoDrawOnTheStrandCount)
 
 TEST(Braid, DrawsNothingWithoutAStateAndAgainAfterInit)
 {
-    BraidRun run(4, 64, 48);
-    ModeInfo mi = run.mode_info();
-    release_braid(&mi);
-    std::vector<std::string> log;
-    xdraw::set_call_log(&log);
-    draw_braid(&mi);
-    EXPECT_TRUE(log.empty());
-    init_braid(&mi);
-    log.clear();
-    draw_braid(&mi);
-    EXPECT_GT(log.size(), 100u);
-    xdraw::set_call_log(nullptr);
+    ModeRun run("braid", 64, 48, 4);
+    run.release();
+    run.tick();
+    EXPECT_TRUE(run.calls().empty());
+    run.init();
+    EXPECT_GT(lines(run.tick()).size(), 100u);
 }
 
 } // namespace

@@ -14,36 +14,38 @@
 
 #include "modes/mode.h"
 #include "modes/modes.h"
-#include "tests/native/call_log.h"
-#include "tests/native/mode_stage.h"
+#include "tests/native/toolkit/marks.h"
+#include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
 
 namespace {
 
-const int kDaisyRow = find_mode("daisy");
+using namespace marks;
 
 // A dot, disc or centre: the box of a filled disc, or a single pixel.
-struct Mark {
+struct Dot {
     bool disc;
     int left, top, size;  // a pixel has size 0
     int centre_x() const { return left + size / 2; }
     int centre_y() const { return top + size / 2; }
 };
 
+constexpr size_t kDotsPerPetal = 5;
+
 struct Petal {
     int slot;  // ramp slot of its colour
-    std::vector<Mark> dots;
+    std::vector<Dot> dots;
 };
 
-// One planted flower as its drawing calls show it.
+// One planted flower as its marks show it.
 struct Flower {
-    int stem_width;  // of the pen set just before the stem
-    int stem_slot;
+    int stem_width;  // of the geometric pen set just before the stem's colour
+    Pen stem_pen;    // the pen the stem is drawn in
     int bottom_x, bottom_y, head_x, head_y;  // the stem, drawn from the bottom to the head
-    std::vector<Mark> black_discs;           // drawn under the petals
+    std::vector<Dot> black_discs;            // drawn under the petals
     std::vector<Petal> petals;
-    int centre_slot;
-    std::vector<Mark> centre;
+    int centre_slot = -1;
+    std::vector<Dot> centre;
     int size() const { return bottom_y - head_y; }
 };
 
@@ -54,97 +56,114 @@ struct Tick {
     std::vector<Flower> flowers;
 };
 
-// Reads the flowers of one tick's log. The stem is the only line; petals
-// follow their colour; the last colour change of a flower is its centre's.
-Tick read_tick(const std::vector<std::string>& log)
+Dot dot_of(const Mark& m)
+{
+    if (m.is(Kind::Point))
+        return {false, m[0], m[1], 0};
+    EXPECT_TRUE(m.is(Kind::Pie)) << m;
+    EXPECT_EQ(m[2] - m[0], m[3] - m[1]) << "discs are round: " << m;
+    EXPECT_EQ(m.pen.colour, m.colour) << "a disc has the outline of its fill: " << m;
+    return {true, m[0], m[1], m[2] - m[0]};
+}
+
+// Reads the flowers of one tick's marks. The stem is the only line; the black
+// discs follow it; then the petals in their one colour, five dots each; the
+// marks in the last colour of a flower are its centre. The stem widths are
+// the widths set before the stems' colours: each flower sets the stem's
+// width and then width 1 again.
+Tick read_tick(const ModeRun& run)
 {
     Tick tick;
-    tick.calls = log.size();
-    enum class Part { None, Stem, Black, Petals } part = Part::None;
-    int pen_width = 0;
-    std::vector<int> colours;  // foreground slots since the stem
-    std::vector<std::vector<Mark>> marks;  // the marks under each of those colours
-    auto finish = [&]() {
-        if (part == Part::None)
-            return;
-        Flower& f = tick.flowers.back();
-        // colours: the stem colour, black, the petal colours, the centre colour.
-        if (colours.size() >= 3) {
-            f.black_discs = marks[1];
-            for (size_t i = 2; i + 1 < colours.size(); ++i)
-                f.petals.push_back({colours[i], marks[i]});
-            f.centre_slot = colours.back();
-            f.centre = marks.back();
-        }
-        colours.clear();
-        marks.clear();
-        part = Part::None;
-    };
-    int mx = 0, my = 0;
-    for (const std::string& line : log) {
-        const LoggedCall call = read_call(line);
-        if (call.name == "FillRect") {
-            finish();
+    tick.calls = run.calls().size();
+    std::vector<int> widths;
+    for (const Pen& pen : run.pens_selected())
+        if (pen.style != 0)
+            widths.push_back(pen.width);
+    std::vector<std::vector<Mark>> parts;  // per flower after the stem: its marks by colour, in order
+    for (const Mark& m : run.drawn()) {
+        if (m.is(Kind::Clear)) {
             ++tick.clears;
-        } else if (call.name == "ExtCreatePen") {
-            if (part == Part::None || part == Part::Petals) {
-                finish();
-                pen_width = call.arg(1);
-            }
-        } else if (call.name == "CreatePen") {
-            colours.push_back(table_index_of(static_cast<COLORREF>(call.arg(2))));
-            marks.emplace_back();
-            if (part == Part::None) {
-                tick.flowers.emplace_back();
-                tick.flowers.back().stem_width = pen_width;
-                tick.flowers.back().stem_slot = colours.back();
-                part = Part::Stem;
-            } else {
-                part = colours.size() == 2 ? Part::Black : Part::Petals;
-            }
-        } else if (call.name == "MoveToEx") {
-            mx = call.arg(0);
-            my = call.arg(1);
-        } else if (call.name == "LineTo") {
-            Flower& f = tick.flowers.back();
-            f.bottom_x = mx;
-            f.bottom_y = my;
-            f.head_x = call.arg(0);
-            f.head_y = call.arg(1);
-        } else if (call.name == "Pie") {
-            const int left = call.arg(0), top = call.arg(1), right = call.arg(2), bottom = call.arg(3);
-            EXPECT_EQ(right - left, bottom - top) << "discs are round";
-            marks.back().push_back({true, left, top, right - left});
-        } else if (call.name == "SetPixelV") {
-            marks.back().push_back({false, call.arg(0), call.arg(1), 0});
+        } else if (m.is(Kind::Line)) {
+            Flower f{};
+            const size_t geometric = 2 * tick.flowers.size();
+            f.stem_width = geometric < widths.size() ? widths[geometric] : -1;
+            f.stem_pen = m.pen;
+            f.bottom_x = m[0];
+            f.bottom_y = m[1];
+            f.head_x = m[2];
+            f.head_y = m[3];
+            tick.flowers.push_back(f);
+            parts.emplace_back();
+        } else if (!tick.flowers.empty()) {
+            std::vector<Mark>& part = parts.back();
+            part.push_back(m);
         }
     }
-    finish();
+    for (size_t i = 0; i < tick.flowers.size(); ++i) {
+        Flower& f = tick.flowers[i];
+        const std::vector<Mark>& drawn = parts[i];
+        size_t k = 0;
+        for (; k < drawn.size() && drawn[k].colour == table_colour(colour_table.ramp_count + 1); ++k)
+            f.black_discs.push_back(dot_of(drawn[k]));
+        if (k == drawn.size())
+            continue;
+        // The centre: the marks after the last change of colour.
+        size_t centre = drawn.size();
+        while (centre > k && drawn[centre - 1].colour == drawn.back().colour)
+            --centre;
+        f.centre_slot = table_index_of(drawn.back().colour);
+        for (size_t c = centre; c < drawn.size(); ++c)
+            f.centre.push_back(dot_of(drawn[c]));
+        EXPECT_EQ((centre - k) % kDotsPerPetal, 0u) << "petals of five dots";
+        for (; k < centre; ++k) {
+            if (f.petals.empty() || f.petals.back().dots.size() == kDotsPerPetal)
+                f.petals.push_back({table_index_of(drawn[k].colour), {}});
+            EXPECT_EQ(table_index_of(drawn[k].colour), f.petals.back().slot) << "one colour for a flower's petals";
+            f.petals.back().dots.push_back(dot_of(drawn[k]));
+        }
+    }
     return tick;
 }
 
 std::vector<Tick> run_daisy(int width, int height, int ticks, int seed)
 {
-    LoggedRun run(kDaisyRow, seed, width, height);
+    ModeRun run("daisy", width, height, seed);
     std::vector<Tick> result;
-    for (int t = 0; t < ticks; ++t)
-        result.push_back(read_tick(run.tick()));
+    for (int t = 0; t < ticks; ++t) {
+        run.tick();
+        result.push_back(read_tick(run));
+    }
     return result;
 }
 
-// The daisy hooks on a stage, with batchcount, cycles and flag values the
-// catalogue row does not have.
-class DaisyStage : public ModeStage {
+// The daisy row staged with batchcount, cycles and flag values the
+// catalogue row does not have; init has run.
+class DaisyStage {
 public:
     DaisyStage(int width, int height, int batchcount, int cycles, int seed, uint32_t flags = 0)
-        : ModeStage("daisy", width, height, seed)
+        : run_("daisy", width, height, seed, Start::staged)
     {
-        mi.batchcount = batchcount;
-        mi.cycles = cycles;
-        mi.flags |= flags;
+        run_.mi().batchcount = batchcount;
+        run_.mi().cycles = cycles;
+        run_.mi().flags |= flags;
     }
 
-    Tick tick() { return read_tick(ModeStage::tick()); }
+    void init() { run_.init(); }
+    Tick tick()
+    {
+        run_.tick();
+        return read_tick(run_);
+    }
+    Tick refresh()
+    {
+        run_.refresh();
+        return read_tick(run_);
+    }
+    void release() { run_.release(); }
+    ModeRun& run() { return run_; }
+
+private:
+    ModeRun run_;
 };
 
 bool in_stem_band(int slot) { return slot >= 14 && slot <= 28; }
@@ -161,9 +180,7 @@ struct FirstFlowerDraws {
 // `pick` false for a stage seeded directly.
 FirstFlowerDraws replay_first_flower(int seed, int width, bool pick = true)
 {
-    seed_random(seed);
-    if (pick)
-        next_random();
+    replay_start("daisy", seed, pick ? Start::saver : Start::staged);
     FirstFlowerDraws d{};
     d.size_draw = next_random() % 21;
     d.x = next_random() % width;
@@ -214,7 +231,7 @@ TEST(Daisy, FirstFlowerOfAMeadowIsSinglePixelsAtTheHorizon)
 
         // Size 0: a stem of length 0 in the stem green, one pixel wide.
         EXPECT_EQ(f.stem_width, 1);
-        EXPECT_EQ(f.stem_slot, 24);
+        EXPECT_EQ(f.stem_pen, thin_pen(24));
         EXPECT_EQ(f.head_x, d.x);
         EXPECT_EQ(f.head_y, c.height / 5);
         EXPECT_EQ(f.bottom_x, f.head_x);
@@ -272,7 +289,8 @@ TEST(Daisy, ALoneFlowerIsDrawnFromItsDrawsInOrder)
         const int y = c.height / 5;
         const int lean = (75 + d.lean_draw) * (d.sign_draw & 1 ? 1 : -1) * 20 / 100;
         EXPECT_EQ(f.stem_width, s / 24 + 1);
-        EXPECT_EQ(f.stem_slot, 24);
+        // The stem's colour replaces that width: it is drawn one pixel wide.
+        EXPECT_EQ(f.stem_pen, thin_pen(24));
         EXPECT_EQ(f.head_x, d.x);
         EXPECT_EQ(f.head_y, y);
         EXPECT_EQ(f.bottom_x, d.x + lean * s / 100);
@@ -288,7 +306,7 @@ TEST(Daisy, ALoneFlowerIsDrawnFromItsDrawsInOrder)
             ASSERT_EQ(p.dots.size(), 5u);
             for (int j = 0; j < 5; ++j) {
                 const int u = start + j * spacing;
-                const Mark& m = p.dots[static_cast<size_t>(j)];
+                const Dot& m = p.dots[static_cast<size_t>(j)];
                 EXPECT_EQ(m.disc, dot >= 2);
                 EXPECT_EQ(m.size, dot >= 2 ? dot : 0);
                 EXPECT_EQ(m.left, d.x + dot_offset(dir.sn, u) - dot / 2) << "petal " << i << " dot " << j;
@@ -359,7 +377,7 @@ TEST(Daisy, FlowersGrowLargerAndStandLowerAcrossTheMeadow)
         for (const Petal& p : f.petals) {
             ASSERT_EQ(p.dots.size(), 5u);
             for (int j = 0; j < 5; ++j) {
-                const Mark& m = p.dots[static_cast<size_t>(j)];
+                const Dot& m = p.dots[static_cast<size_t>(j)];
                 EXPECT_EQ(m.disc, dot >= 2);
                 EXPECT_EQ(m.size, dot >= 2 ? dot : 0);
                 const double u = s / 7 + j * (s / 32 + 1);
@@ -479,14 +497,16 @@ TEST(Daisy, BatchcountGivesTheNumberOfFlowers)
         std::set<int> seen;
         for (int seed = 1; seed <= 40; ++seed) {
             SCOPED_TRACE("batchcount " + std::to_string(c.batchcount) + " seed " + std::to_string(seed));
+            // One draw decides the count.
+            replay_start("daisy", seed, Start::staged);
+            const int drawn = c.batchcount < -1 ? 1 + next_random() % -c.batchcount : -1;
             DaisyStage stage(200, 150, c.batchcount, 20, seed);
             stage.init();
             int planted = 0;
             for (int t = 0; t < 20; ++t)
                 planted += static_cast<int>(stage.tick().flowers.size());
             if (c.batchcount < -1) {
-                seed_random(seed);
-                EXPECT_EQ(planted, 1 + next_random() % -c.batchcount) << "one draw decides the count";
+                EXPECT_EQ(planted, drawn) << "one draw decides the count";
             }
             EXPECT_GE(planted, c.lowest);
             EXPECT_LE(planted, c.highest);
@@ -504,9 +524,7 @@ TEST(Daisy, RefreshClearsAGrowingMeadowAndRestartsAFinishedOne)
     stage.tick();
 
     // Growing: the window is cleared and planting goes on with the third flower.
-    stage.log.clear();
-    stage.refresh();
-    EXPECT_EQ(read_tick(stage.log).clears, 1);
+    EXPECT_TRUE(same_marks(stage.run().refresh(), {clear(320, 240)}));
     // Rows: horizon 48, row_step (240 - 96) / 5 = 28.8; flower 2 stands at 48 + 4 * 28.8 / 4.
     const Tick third = stage.tick();
     ASSERT_EQ(third.flowers.size(), 1u);
@@ -515,9 +533,7 @@ TEST(Daisy, RefreshClearsAGrowingMeadowAndRestartsAFinishedOne)
 
     // Finished: refresh starts a new meadow, whose first flower stands on the horizon.
     EXPECT_TRUE(stage.tick().flowers.empty());
-    stage.log.clear();
-    stage.refresh();
-    EXPECT_EQ(read_tick(stage.log).clears, 1);
+    EXPECT_TRUE(same_marks(stage.run().refresh(), {clear(320, 240)}));
     const Tick first = stage.tick();
     ASSERT_EQ(first.flowers.size(), 1u);
     EXPECT_EQ(first.flowers[0].head_y, 48);
@@ -526,16 +542,13 @@ TEST(Daisy, RefreshClearsAGrowingMeadowAndRestartsAFinishedOne)
 TEST(Daisy, WithoutStateDrawAndRefreshDoNothing)
 {
     DaisyStage stage(320, 240, 300, 350, 5);
-    stage.draw();
-    stage.refresh();
-    EXPECT_TRUE(stage.log.empty()) << "before the first init";
+    EXPECT_EQ(stage.tick().calls, 0u) << "before the first init";
+    EXPECT_EQ(stage.refresh().calls, 0u) << "before the first init";
 
     stage.init();
     stage.release();
-    stage.log.clear();
-    stage.draw();
-    stage.refresh();
-    EXPECT_TRUE(stage.log.empty()) << "after release";
+    EXPECT_EQ(stage.tick().calls, 0u) << "after release";
+    EXPECT_EQ(stage.refresh().calls, 0u) << "after release";
 }
 
 TEST(Daisy, GardenLayoutCrowdsFlowersTowardsTheMiddle)
@@ -544,7 +557,7 @@ TEST(Daisy, GardenLayoutCrowdsFlowersTowardsTheMiddle)
     // draw at init, odd meaning on.
     int seed = 1;
     for (;; ++seed) {
-        seed_random(seed);
+        replay_start("daisy", seed, Start::staged);
         if (next_random() & 1)
             break;
     }

@@ -10,71 +10,38 @@
 
 #include "modes/mode.h"
 #include "modes/modes.h"
-#include "tests/native/call_log.h"
-#include "tests/native/mode_stage.h"
+#include "tests/native/toolkit/marks.h"
+#include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
 
 namespace {
 
-struct Rect {
-    int left, top, right, bottom;
-    bool operator==(const Rect& o) const
-    {
-        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-    }
-};
+using namespace marks;
 
-std::ostream& operator<<(std::ostream& out, const Rect& r)
+// The filled rectangles of each tick of the catalogue row, as the saver runs it.
+std::vector<std::vector<Mark>> run_deco(int width, int height, int ticks, int seed)
 {
-    return out << "(" << r.left << " " << r.top << " " << r.right << " " << r.bottom << ")";
-}
-
-// One filled rectangle and the foreground it was filled in.
-struct Fill {
-    COLORREF colour;
-    Rect rect;
-    bool operator==(const Fill& o) const { return colour == o.colour && rect == o.rect; }
-};
-
-std::vector<Fill> fills_of(const std::vector<std::string>& log)
-{
-    std::vector<Fill> fills;
-    COLORREF colour = 0;
-    for (const std::string& line : log) {
-        const LoggedCall call = read_call(line);
-        if (call.name == "CreatePen")
-            colour = static_cast<COLORREF>(call.arg(2));
-        else if (call.name == "Rectangle")
-            fills.push_back({colour, {call.arg(0), call.arg(1), call.arg(2), call.arg(3)}});
-    }
-    return fills;
-}
-
-// The fills of each tick of the catalogue row, as the saver runs it.
-std::vector<std::vector<Fill>> run_deco(int width, int height, int ticks, int seed)
-{
-    LoggedRun run(find_mode("deco"), seed, width, height);
-    std::vector<std::vector<Fill>> frames;
-    for (int t = 0; t < ticks; ++t)
-        frames.push_back(fills_of(run.tick()));
+    ModeRun run("deco", width, height, seed);
+    std::vector<std::vector<Mark>> frames;
+    for (const std::vector<Mark>& drawn : run.tick_marks(ticks))
+        frames.push_back(only(drawn, Kind::Rectangle));
     return frames;
 }
 
-// The deco hooks on a stage, with batchcount and size values the catalogue
-// row does not have.
-class DecoStage : public ModeStage {
-public:
-    DecoStage(int width, int height, int batchcount, int size, int seed) : ModeStage("deco", width, height, seed)
-    {
-        mi.batchcount = batchcount;
-        mi.size = size;
-    }
+// The first picture of the deco row with batchcount and size values the
+// catalogue row does not have: the generator seeded without a pick's draw.
+std::vector<Mark> first_picture(int width, int height, int batchcount, int size, int seed)
+{
+    ModeRun run("deco", width, height, seed, Start::staged);
+    run.mi().batchcount = batchcount;
+    run.mi().size = size;
+    run.init();
+    return only(run.tick(), Kind::Rectangle);
+}
 
-    std::vector<Fill> first_picture()
-    {
-        init();
-        return fills_of(tick());
-    }
+// A piece of the window: a leaf and the pixel around it.
+struct Piece {
+    int left, top, right, bottom;
 };
 
 // A side after k halvings is the floor or the ceiling of side / 2^k.
@@ -93,32 +60,31 @@ TEST(Deco, FirstPictureIsBackgroundThenInsetHalvingsInSuccessiveRampColours)
     } cases[] = {{640, 480, 12345}, {640, 480, 77}, {152, 112, 5}, {1920, 1080, 2024}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " + std::to_string(c.seed));
-        const std::vector<Fill> fills = run_deco(c.width, c.height, 1, c.seed)[0];
-
         // init draws the background slot, then the first leaf slot (after the mode pick).
-        seed_random(c.seed);
-        next_random();
+        replay_start("deco", c.seed);
         const int background = next_random() % 64;
         const int first_slot = next_random() % 64;
 
+        const std::vector<Mark> fills = run_deco(c.width, c.height, 1, c.seed)[0];
         ASSERT_GE(fills.size(), 3u) << "the window is split at least once";
-        EXPECT_EQ(fills[0].rect, (Rect{0, 0, c.width, c.height}));
-        EXPECT_EQ(fills[0].colour, table_colour(background));
+        EXPECT_EQ(fills[0], rectangle(0, 0, c.width, c.height, background));
 
         std::vector<int> cover(static_cast<size_t>(c.width) * c.height, 0);
         for (size_t i = 1; i < fills.size(); ++i) {
-            const Fill& leaf = fills[i];
-            EXPECT_EQ(leaf.colour, table_colour((first_slot + static_cast<int>(i) - 1) % 64)) << "leaf " << i;
+            const Mark& leaf = fills[i];
+            const int slot = (first_slot + static_cast<int>(i) - 1) % 64;
+            EXPECT_EQ(leaf.colour, table_colour(slot)) << "leaf " << i;
+            EXPECT_EQ(leaf.pen, thin_pen(slot)) << "leaf " << i;
             // The piece of the window the leaf stands for: one pixel more on every side.
-            const Rect piece{leaf.rect.left - 1, leaf.rect.top - 1, leaf.rect.right + 1, leaf.rect.bottom + 1};
-            ASSERT_GE(piece.left, 0) << leaf.rect;
-            ASSERT_GE(piece.top, 0) << leaf.rect;
-            ASSERT_LE(piece.right, c.width) << leaf.rect;
-            ASSERT_LE(piece.bottom, c.height) << leaf.rect;
-            EXPECT_GT(piece.right - piece.left, 2) << leaf.rect;
-            EXPECT_GT(piece.bottom - piece.top, 2) << leaf.rect;
-            EXPECT_TRUE(is_halving_of(piece.right - piece.left, c.width)) << leaf.rect;
-            EXPECT_TRUE(is_halving_of(piece.bottom - piece.top, c.height)) << leaf.rect;
+            const Piece piece{leaf[0] - 1, leaf[1] - 1, leaf[2] + 1, leaf[3] + 1};
+            ASSERT_GE(piece.left, 0) << leaf;
+            ASSERT_GE(piece.top, 0) << leaf;
+            ASSERT_LE(piece.right, c.width) << leaf;
+            ASSERT_LE(piece.bottom, c.height) << leaf;
+            EXPECT_GT(piece.right - piece.left, 2) << leaf;
+            EXPECT_GT(piece.bottom - piece.top, 2) << leaf;
+            EXPECT_TRUE(is_halving_of(piece.right - piece.left, c.width)) << leaf;
+            EXPECT_TRUE(is_halving_of(piece.bottom - piece.top, c.height)) << leaf;
             for (int y = piece.top; y < piece.bottom; ++y)
                 for (int x = piece.left; x < piece.right; ++x)
                     ++cover[static_cast<size_t>(y) * c.width + x];
@@ -136,18 +102,12 @@ TEST(Deco, MaxDepthOneCutsTheWindowTwiceIntoFourLeaves)
     // half then across its height, the right half across its width again; the
     // second half of an odd side is the longer one. Batchcount -1, 0 and 1 all
     // mean a depth limit of 1 and spend no draw.
-    const std::vector<Rect> leaves = {{1, 1, 19, 14}, {1, 16, 19, 30}, {21, 1, 29, 30}, {31, 1, 40, 30}};
     for (int batchcount : {-1, 0, 1}) {
         SCOPED_TRACE(batchcount);
-        DecoStage stage(41, 31, batchcount, 2, 1010);
-        const std::vector<Fill> fills = stage.first_picture();
-        ASSERT_EQ(fills.size(), 5u);
-        EXPECT_EQ(fills[0].rect, (Rect{0, 0, 41, 31}));
-        EXPECT_EQ(fills[0].colour, table_colour(45));
-        for (size_t i = 0; i < leaves.size(); ++i) {
-            EXPECT_EQ(fills[i + 1].rect, leaves[i]);
-            EXPECT_EQ(fills[i + 1].colour, table_colour(56 + static_cast<int>(i)));
-        }
+        const std::vector<Mark> fills = first_picture(41, 31, batchcount, 2, 1010);
+        EXPECT_TRUE(same_marks(fills, {rectangle(0, 0, 41, 31, 45), rectangle(1, 1, 19, 14, 56),
+                                       rectangle(1, 16, 19, 30, 57), rectangle(21, 1, 29, 30, 58),
+                                       rectangle(31, 1, 40, 30, 59)}));
     }
 }
 
@@ -157,19 +117,18 @@ TEST(Deco, LeavesLieAtMostOneHalvingBelowTheDepthLimit)
     int limit_two_at_full_depth = 0;
     for (int k = 1; k <= 200; ++k) {
         const int seed = k * 1000003;  // spread out: neighbouring seeds start alike
-        seed_random(seed);
-        next_random();  // the mode pick
+        replay_start("deco", seed);  // seeded, the mode pick spent
         next_random();  // background
         next_random();  // first leaf colour
         const int depth_limit = 1 + next_random() % 30;
 
-        const std::vector<Fill> fills = run_deco(1024, 512, 1, seed)[0];
+        const std::vector<Mark> fills = run_deco(1024, 512, 1, seed)[0];
         int deepest = 0;
-        for (const Fill& leaf : fills) {
+        for (const Mark& leaf : fills) {
             int depth = 0;
-            for (int w = 1024; w > leaf.rect.right - leaf.rect.left + 2; w /= 2)
+            for (int w = 1024; w > leaf[2] - leaf[0] + 2; w /= 2)
                 ++depth;
-            for (int h = 512; h > leaf.rect.bottom - leaf.rect.top + 2; h /= 2)
+            for (int h = 512; h > leaf[3] - leaf[1] + 2; h /= 2)
                 ++depth;
             deepest = std::max(deepest, depth);
         }
@@ -190,7 +149,7 @@ TEST(Deco, AWindowTooSmallToSplitIsOneInsetLeafOrJustTheBackground)
 {
     struct Case {
         int width, height, size;
-        std::vector<Rect> fills;
+        std::vector<std::vector<int>> fills;
     } cases[] = {
         {9, 50, 10, {{0, 0, 9, 50}, {1, 1, 8, 49}}},  // narrower than the smallest splittable side
         {50, 9, 10, {{0, 0, 50, 9}, {1, 1, 49, 8}}},  // lower than it
@@ -201,11 +160,10 @@ TEST(Deco, AWindowTooSmallToSplitIsOneInsetLeafOrJustTheBackground)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        DecoStage stage(c.width, c.height, -30, c.size, 99);
-        const std::vector<Fill> fills = stage.first_picture();
+        const std::vector<Mark> fills = first_picture(c.width, c.height, -30, c.size, 99);
         ASSERT_EQ(fills.size(), c.fills.size());
         for (size_t i = 0; i < fills.size(); ++i)
-            EXPECT_EQ(fills[i].rect, c.fills[i]);
+            EXPECT_EQ(fills[i].at, c.fills[i]);
     }
 }
 
@@ -213,21 +171,21 @@ TEST(Deco, ATenPixelSquareIsAlwaysSplitSinceNoSmallestSideExceedsTen)
 {
     // Unsplit, the square would be the background and the one leaf (1, 1, 9, 9).
     for (int seed = 1; seed <= 300; ++seed) {
-        const std::vector<Fill> fills = run_deco(10, 10, 1, seed)[0];
+        const std::vector<Mark> fills = run_deco(10, 10, 1, seed)[0];
         ASSERT_FALSE(fills.empty());
         for (size_t i = 1; i < fills.size(); ++i)
-            ASSERT_FALSE(fills[i].rect == (Rect{1, 1, 9, 9})) << "seed " << seed;
+            ASSERT_NE(fills[i].at, (std::vector<int>{1, 1, 9, 9})) << "seed " << seed;
     }
 }
 
 TEST(Deco, APictureStaysForCyclesPlusOneTicksThenANewOneIsPainted)
 {
-    const std::vector<std::vector<Fill>> frames = run_deco(320, 200, 13, 31337);
+    const std::vector<std::vector<Mark>> frames = run_deco(320, 200, 13, 31337);
     for (size_t t = 0; t < frames.size(); ++t) {
         const bool paints = t % 3 == 0;  // cycles 2: ticks 1, 4, 7, 10, 13
         if (paints) {
             ASSERT_FALSE(frames[t].empty()) << "tick " << t + 1;
-            EXPECT_EQ(frames[t][0].rect, (Rect{0, 0, 320, 200})) << "tick " << t + 1;
+            EXPECT_EQ(frames[t][0].at, (std::vector<int>{0, 0, 320, 200})) << "tick " << t + 1;
         } else {
             EXPECT_TRUE(frames[t].empty()) << "tick " << t + 1;
         }
@@ -240,14 +198,15 @@ TEST(Deco, APictureStaysForCyclesPlusOneTicksThenANewOneIsPainted)
 
 TEST(Deco, DrawIsSilentBeforeInitAndAfterRelease)
 {
-    DecoStage stage(64, 48, -30, -10, 7);
-    stage.draw();
-    EXPECT_TRUE(stage.log.empty());
-    stage.init();
-    stage.release();
-    stage.log.clear();
-    stage.draw();
-    EXPECT_TRUE(stage.log.empty());
+    ModeRun run("deco", 64, 48, 7, Start::staged);
+    run.mi().batchcount = -30;
+    run.mi().size = -10;
+    run.tick();
+    EXPECT_TRUE(run.calls().empty());
+    run.init();
+    run.release();
+    run.tick();
+    EXPECT_TRUE(run.calls().empty());
 }
 
 } // namespace

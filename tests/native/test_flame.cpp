@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "modes/modes.h"
-#include "tests/native/call_log.h"
-#include "tests/native/mode_stage.h"
-#include "tools/canvas_run.h"
+#include "tests/native/toolkit/marks.h"
+#include "tests/native/toolkit/mode_run.h"
 #include "xdraw/color.h"
 #include "xdraw/utils.h"
 
@@ -22,62 +21,40 @@ void flame_vary(int variation, double& nx, double& ny);
 
 namespace {
 
+using namespace marks;
+
 struct Point {
     int x, y;
     bool operator==(const Point& o) const { return x == o.x && y == o.y; }
 };
 
+// What one hook drew: whether it cleared, its points, and the pen it left selected.
 struct Tick {
     bool cleared = false;
-    std::vector<Point> points;
-    std::vector<COLORREF> pens;
+    std::vector<Mark> points;
+    Pen pen;
 };
 
-Tick read_tick(const std::vector<std::string>& log)
+Tick read_tick(const std::vector<Mark>& drawn, const Pen& pen)
 {
-    Tick t;
-    for (const std::string& line : log) {
-        const LoggedCall call = read_call(line);
-        if (call.name == "SetPixelV")
-            t.points.push_back({call.arg(0), call.arg(1)});
-        else if (call.name == "CreatePen")
-            t.pens.push_back(static_cast<COLORREF>(call.arg(2)));
-        else if (call.name == "FillRect")
-            t.cleared = true;
-    }
-    return t;
+    return {count(drawn, Kind::Clear) > 0, marks::points(drawn), pen};
 }
-
-int flame_row() { return find_mode("flame"); }
 
 // The whole life of the mode from program start: element 0 is what init drew,
 // element n what tick n drew.
 std::vector<Tick> run_flame(int width, int height, int ticks, int seed)
 {
-    flame_reset_shared_state();
-    LoggedRun run(flame_row(), seed, width, height);
+    ModeRun run("flame", width, height, seed);
     std::vector<Tick> drawn;
-    drawn.push_back(read_tick(run.log));
-    drawn[0].pens.erase(drawn[0].pens.begin());  // the white pen of the window's creation
-    for (int t = 0; t < ticks; ++t)
-        drawn.push_back(read_tick(run.tick()));
+    drawn.push_back(read_tick(run.drawn(), run.pen()));
+    for (int t = 0; t < ticks; ++t) {
+        run.tick();
+        drawn.push_back(read_tick(run.drawn(), run.pen()));
+    }
     return drawn;
 }
 
-// The ramp slot a pen was made for, in the row's colours; -1 for any other colour.
-int slot_of(COLORREF pen)
-{
-    build_colour_table(64, mode_catalogue[flame_row()].saturation);
-    return ramp_slot_of(pen);
-}
-
-// The generator as init finds it for a saver started at second `seed`: the
-// mode pick has spent one number.
-void start_generator(int seed)
-{
-    seed_random(seed);
-    next_random();
-}
+int flame_row() { return find_mode("flame"); }
 
 struct Maps {
     int count;
@@ -124,11 +101,15 @@ struct Walk {
     }
 };
 
-std::vector<Point> picture(const Maps& maps, int varied, int variation, int width, int height)
+// The points of one picture in the ramp slot it is drawn in.
+std::vector<Mark> picture(const Maps& maps, int varied, int variation, int width, int height, int slot)
 {
     Walk walk{maps, varied, variation, width, height, 0, {}};
     walk.visit(0.0, 0.0, 0);
-    return walk.plotted;
+    std::vector<Mark> out;
+    for (const Point& p : walk.plotted)
+        out.push_back(point(p.x, p.y, slot));
+    return out;
 }
 
 TEST(Flame, CatalogueRowGivesDepthTwentyAndTenThousandLeaves)
@@ -145,32 +126,35 @@ TEST(Flame, FirstRunIsPlainAndTheSecondBendsItsMapsWithTheInitVariation)
     // Per seed: tick 1 plain with 3 maps; tick 21 (the second run) bends both
     // of its 2 maps, taking the map count from the upper half of init's colour
     // number; tick 22 draws a fresh number for it and tick 23 reuses that one's
-    // upper half.
+    // upper half. Init's colour stays for tick 1 and 2, then counts down
+    // once a tick, the clear tick 21 keeping the colour of tick 20.
     for (int seed : {12345, 777, 31}) {
         for (const auto& size : {std::pair<int, int>{640, 480}, {151, 111}}) {
             const int w = size.first, h = size.second;
-            start_generator(seed);
+            replay_start("flame", seed);
             const int32_t colour_draw = next_random();
             const int spare = colour_draw >> 16;
             ASSERT_NE(spare, 0) << "seed " << seed;
+            const int slot = colour_draw % 64;
             const int variation = next_random() % 9;
+            const auto down = [&](int steps) { return ((slot - steps) % 64 + 64) % 64; };
 
-            std::map<int, std::vector<Point>> expected;
-            expected[1] = picture(draw_maps(3), 0, variation, w, h);
+            std::map<int, std::vector<Mark>> expected;
+            expected[1] = picture(draw_maps(3), 0, variation, w, h, slot);
             for (int frame = 2; frame <= 20; ++frame)
                 draw_maps(frame % 3 + 2);
             ASSERT_EQ(21 % 3 + 2, 2);
             const int varied21 = spare % 2 + 2;
-            expected[21] = picture(draw_maps(2), varied21, variation, w, h);
+            expected[21] = picture(draw_maps(2), varied21, variation, w, h, down(18));
             const int32_t fresh = next_random();
-            expected[22] = picture(draw_maps(3), fresh % 3 + 2, variation, w, h);
+            expected[22] = picture(draw_maps(3), fresh % 3 + 2, variation, w, h, down(19));
             const int varied23 = (fresh >> 16) % 4 + 2;
-            expected[23] = picture(draw_maps(4), varied23, variation, w, h);
+            expected[23] = picture(draw_maps(4), varied23, variation, w, h, down(20));
 
             const std::vector<Tick> ticks = run_flame(w, h, 23, seed);
             for (const auto& e : expected) {
                 EXPECT_FALSE(e.second.empty()) << "seed " << seed << " tick " << e.first;
-                EXPECT_EQ(ticks[e.first].points, e.second)
+                EXPECT_TRUE(same_marks(ticks[e.first].points, e.second))
                     << "seed " << seed << " size " << w << "x" << h << " tick " << e.first << " variation "
                     << variation;
             }
@@ -184,31 +168,35 @@ TEST(Flame, ClearsEveryTwentyTicksAndCountsTheColourDown)
     // countdown wraps from slot 0 to 63 within the first run.
     int seed = 1;
     for (;; ++seed) {
-        start_generator(seed);
+        replay_start("flame", seed);
         if (next_random() % 64 <= 3)
             break;
     }
-    start_generator(seed);
+    replay_start("flame", seed);
     const int init_slot = next_random() % 64;
 
     const std::vector<Tick> ticks = run_flame(320, 200, 45, seed);
     ASSERT_TRUE(ticks[0].cleared);
-    ASSERT_EQ(ticks[0].pens.size(), 1u);
-    EXPECT_EQ(slot_of(ticks[0].pens[0]), init_slot);
+    EXPECT_TRUE(ticks[0].points.empty());
+    EXPECT_EQ(ticks[0].pen, thin_pen(init_slot));
 
     int slot = init_slot;
+    bool wrapped = false;
     for (int t = 1; t <= 45; ++t) {
         const bool clear_tick = t == 1 || t == 21 || t == 41;
         EXPECT_EQ(ticks[t].cleared, clear_tick) << "tick " << t;
-        if (clear_tick) {
-            // The picture after a clear keeps the colour of the one before it.
-            EXPECT_TRUE(ticks[t].pens.empty()) << "tick " << t;
-            continue;
+        // The picture after a clear keeps the colour of the one before it;
+        // every other tick takes the next slot down.
+        const int shown = clear_tick ? table_index_of(ticks[t - 1].pen.colour) : slot;
+        EXPECT_EQ(ticks[t].pen, thin_pen(shown)) << "tick " << t;
+        ASSERT_FALSE(ticks[t].points.empty()) << "tick " << t;
+        EXPECT_EQ(colour_changes(ticks[t].points), std::vector<COLORREF>{table_colour(shown)}) << "tick " << t;
+        if (!clear_tick) {
+            wrapped = wrapped || slot == 0;
+            slot = slot == 0 ? 63 : slot - 1;
         }
-        ASSERT_EQ(ticks[t].pens.size(), 1u) << "tick " << t;
-        EXPECT_EQ(slot_of(ticks[t].pens[0]), slot) << "tick " << t;
-        slot = slot == 0 ? 63 : slot - 1;
     }
+    EXPECT_TRUE(wrapped);
 }
 
 TEST(Flame, InitColourSpendsEachRandomNumberTwice)
@@ -219,12 +207,12 @@ TEST(Flame, InitColourSpendsEachRandomNumberTwice)
     // colour draws afresh.
     int low_seed = 1;
     for (;; ++low_seed) {
-        start_generator(low_seed);
+        replay_start("flame", low_seed);
         if (next_random() < 65536)
             break;
     }
     for (int seed : {4242, low_seed}) {
-        start_generator(seed);
+        replay_start("flame", seed);
         std::vector<int> expected;
         int32_t spare = 0;
         for (int init = 0; init < 3; ++init) {
@@ -242,19 +230,14 @@ TEST(Flame, InitColourSpendsEachRandomNumberTwice)
             EXPECT_EQ(spare, 0) << "the third colour reuses the fresh second number's upper half";
         }
 
-        flame_reset_shared_state();
+        // The colour each init leaves selected: the start's, then two changes'.
         std::vector<int> slots;
-        {
-            LoggedRun run(flame_row(), seed, 64, 64);
-            ModeInfo* mi = get_mode_info(0, drawing_surface.window, false);
-            mode_catalogue[flame_row()].change(mi);
-            mode_catalogue[flame_row()].change(mi);
-            // Past the white pen of the window's creation: its CreatePen and SelectObject.
-            for (auto line = run.log.begin() + 2; line != run.log.end(); ++line) {
-                const LoggedCall call = read_call(*line);
-                if (call.name == "CreatePen")
-                    slots.push_back(slot_of(static_cast<COLORREF>(call.arg(2))));
-            }
+        ModeRun run("flame", 64, 64, seed);
+        slots.push_back(ramp_slot_of(run.pen().colour));
+        for (int change = 0; change < 2; ++change) {
+            run.change();
+            EXPECT_EQ(run.pen(), thin_pen(ramp_slot_of(run.pen().colour))) << "a one-pixel pen";
+            slots.push_back(ramp_slot_of(run.pen().colour));
         }
         EXPECT_EQ(slots, expected) << "seed " << seed;
     }
@@ -315,11 +298,11 @@ TEST(Flame, TinyWindowsKeepEveryPointInside)
         size_t drawn = 0;
         for (size_t t = 1; t < ticks.size(); ++t) {
             EXPECT_LE(ticks[t].points.size(), 10000u);
-            for (const Point& p : ticks[t].points) {
-                ASSERT_GE(p.x, 0) << size.first << "x" << size.second << " tick " << t;
-                ASSERT_LT(p.x, size.first) << size.first << "x" << size.second << " tick " << t;
-                ASSERT_GE(p.y, 0) << size.first << "x" << size.second << " tick " << t;
-                ASSERT_LT(p.y, size.second) << size.first << "x" << size.second << " tick " << t;
+            for (const Mark& p : ticks[t].points) {
+                ASSERT_GE(p[0], 0) << size.first << "x" << size.second << " tick " << t;
+                ASSERT_LT(p[0], size.first) << size.first << "x" << size.second << " tick " << t;
+                ASSERT_GE(p[1], 0) << size.first << "x" << size.second << " tick " << t;
+                ASSERT_LT(p[1], size.second) << size.first << "x" << size.second << " tick " << t;
             }
             drawn += ticks[t].points.size();
         }
@@ -329,20 +312,21 @@ TEST(Flame, TinyWindowsKeepEveryPointInside)
 
 TEST(Flame, DrawsNothingWithoutItsArrayUntilTheNextInit)
 {
-    flame_reset_shared_state();
-    CanvasRun run(flame_row(), 5, 100, 80);
-    run.tick();
-    stop_mode();  // the release frees the array
+    ModeRun run("flame", 100, 80, 5);
+    EXPECT_FALSE(run.tick().empty());
+    run.release();  // the release frees the array
 
-    uint64_t before = xdraw::gdi_calls;
-    run.ticks(3);
-    EXPECT_EQ(xdraw::gdi_calls, before) << "a tick after release drew";
+    for (int t = 0; t < 3; ++t) {
+        uint64_t before = xdraw::gdi_calls;
+        run.tick();
+        EXPECT_TRUE(run.calls().empty()) << "a tick after release drew";
+        EXPECT_EQ(xdraw::gdi_calls, before) << "a tick after release drew";
+    }
 
-    ModeInfo* mi = get_mode_info(0, drawing_surface.window, false);
-    mode_catalogue[flame_row()].init(mi);
-    before = xdraw::gdi_calls;
-    run.tick();
-    EXPECT_GT(xdraw::gdi_calls, before) << "a tick after a new init drew nothing";
+    run.init();
+    const uint64_t before = xdraw::gdi_calls;
+    EXPECT_FALSE(run.tick().empty()) << "a tick after a new init drew nothing";
+    EXPECT_GT(xdraw::gdi_calls, before);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // the order the random numbers are drawn), the window test on every star, the
 // erase of each star where it was last drawn, orbits, a sky of several
 // galaxies replayed star by star, and the restart after 4 x cycles + 1 steps,
-// all read from the drawing layer's call log.
+// all read from the drawing layer's marks.
 
 #include <gtest/gtest.h>
 
@@ -14,59 +14,52 @@
 #include <vector>
 
 #include "modes/modes.h"
-#include "tests/native/call_log.h"
-#include "tests/native/mode_stage.h"
+#include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
-#include "tools/canvas_run.h"
 #include "xdraw/utils.h"
 
 namespace {
 
-const int kGalaxyRow = find_mode("galaxy");
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+using namespace marks;
 
-// One point or disc the mode drew, in the colour of the pen it was drawn with.
-struct Mark {
-    bool disc;
-    int x, y, size;
-    COLORREF colour;
-    bool operator==(const Mark& o) const { return disc == o.disc && x == o.x && y == o.y && size == o.size; }
-};
+int black() { return colour_table.ramp_count + 1; }
+const COLORREF kBlack = RGB(0, 0, 0);
 
-std::ostream& operator<<(std::ostream& os, const Mark& m)
+// A star's mark of diameter `size` with its box's corner at x, y: a point
+// for a diameter of 1, else a disc.
+Mark star_mark(int x, int y, int size, int index)
 {
-    return os << (m.disc ? "disc " : "point ") << m.x << "," << m.y << " size " << m.size;
+    return size > 1 ? pie(circle_numbers(x, y, size), index) : point(x, y, index);
 }
 
+// Where a mark lies: its box's corner and its diameter.
+struct Box {
+    int x, y, size;
+};
+Box box_of(const Mark& m) { return {m[0], m[1], m.is(Kind::Point) ? 1 : m[2] - m[0]}; }
+
 struct Tick {
-    std::vector<Mark> marks;
+    std::vector<Mark> marks;  // the points and discs
     int clears = 0;
     bool ends_with_clear = false;
 };
 
-Tick parse(const std::vector<std::string>& log)
+Tick read_tick(const std::vector<Mark>& drawn)
 {
     Tick tick;
-    COLORREF pen = kBlack;
-    for (const std::string& line : log) {
-        const LoggedCall call = read_call(line);
-        tick.ends_with_clear = false;
-        if (call.name == "CreatePen") {
-            pen = static_cast<COLORREF>(call.args.at(2));
-        } else if (call.name == "SetPixelV") {
-            tick.marks.push_back({false, call.arg(0), call.arg(1), 1, static_cast<COLORREF>(call.args.at(2))});
-        } else if (call.name == "Pie") {
-            const int left = call.arg(0), top = call.arg(1), right = call.arg(2), bottom = call.arg(3);
-            EXPECT_EQ(right - left, bottom - top) << "a star is a round disc: " << line;
-            tick.marks.push_back({true, left, top, right - left, pen});
-        } else if (call.name == "FillRect") {
+    for (const Mark& m : drawn) {
+        if (m.is(Kind::Clear)) {
             ++tick.clears;
-            tick.ends_with_clear = true;
-        } else if (call.name == "Arc" || call.name == "Polygon" || call.name == "LineTo" ||
-                   call.name == "Rectangle") {
-            ADD_FAILURE() << "galaxy draws only points and discs: " << line;
+        } else if (m.is(Kind::Point) || m.is(Kind::Pie)) {
+            if (m.is(Kind::Pie)) {
+                EXPECT_EQ(m[2] - m[0], m[3] - m[1]) << "a star is a round disc: " << m;
+            }
+            tick.marks.push_back(m);
+        } else {
+            ADD_FAILURE() << "galaxy draws only points and discs: " << m;
         }
     }
+    tick.ends_with_clear = !drawn.empty() && drawn.back().is(Kind::Clear);
     return tick;
 }
 
@@ -85,6 +78,16 @@ std::vector<Mark> draws(const Tick& t)
     for (const Mark& m : t.marks)
         if (m.colour != kBlack)
             out.push_back(m);
+    return out;
+}
+
+// Every new star's erase at its creation pixel (0, 0), in black: what the
+// first step of a start erases.
+std::vector<Mark> erases_at_origin(const std::vector<int>& sizes)
+{
+    std::vector<Mark> out;
+    for (int size : sizes)
+        out.push_back(star_mark(0, 0, size, black()));
     return out;
 }
 
@@ -125,44 +128,31 @@ std::vector<PlannedGalaxy> plan_start(bool count_drawn, int count_limit, int siz
     return plan;
 }
 
-// The galaxy hooks on a stage with chosen batchcount, size and cycles, the
+// The galaxy row staged with chosen batchcount, size and cycles, the
 // generator as a saver started at second `seed` leaves it after the pick;
 // init has run. Each look reads what the hooks drew since the last one.
-class Sky : public ModeStage {
+class Sky {
 public:
     Sky(int width, int height, int seed, int batchcount, int size, int cycles)
-        : ModeStage("galaxy", width, height, seed)
+        : run_("galaxy", width, height, seed, Start::staged)
     {
-        mi.batchcount = batchcount;
-        mi.size = size;
-        mi.cycles = cycles;
+        run_.mi().batchcount = batchcount;
+        run_.mi().size = size;
+        run_.mi().cycles = cycles;
         next_random();  // the driver's pick
-        init();
+        init_ = read_tick(run_.init());
     }
 
-    Tick init_tick() { return take(); }
-    // Steps with the log detached, for the long runs between the ticks a test reads.
-    void steps(int n)
-    {
-        xdraw::set_call_log(nullptr);
-        for (int i = 0; i < n; ++i)
-            draw();
-        log.clear();
-        xdraw::set_call_log(&log);
-    }
-    Tick tick()
-    {
-        draw();
-        return take();
-    }
+    const Tick& init_tick() const { return init_; }
+    // Steps whose marks the test does not read.
+    void steps(int n) { run_.unread_ticks(n); }
+    Tick tick() { return read_tick(run_.tick()); }
+    void release() { run_.release(); }
+    Tick init() { return init_ = read_tick(run_.init()); }
 
 private:
-    Tick take()
-    {
-        Tick t = parse(log);
-        log.clear();
-        return t;
-    }
+    ModeRun run_;
+    Tick init_;
 };
 
 // The catalogue row's simulation rebuilt from the generator: 1..5 galaxies,
@@ -173,7 +163,8 @@ class ReplayedSky {
 public:
     ReplayedSky(int width, int height) : width_(width), height_(height), scale_((width + height) * 0.125) { start(); }
 
-    std::vector<Mark> step()
+    // One step; its marks when `marked`, else none (the step is the same).
+    std::vector<Mark> step(bool marked = true)
     {
         std::vector<Mark> marks;
         for (size_t i = 0; i < galaxies_.size(); ++i) {
@@ -195,13 +186,12 @@ public:
                     s.vel[c] = a[c];
                     s.pos[c] += s.vel[c];
                 }
-                if (inside(s))
-                    marks.push_back({s.size > 1, static_cast<int>(s.px), static_cast<int>(s.py), s.size, kBlack});
+                if (marked && inside(s))
+                    marks.push_back(star_mark(static_cast<int>(s.px), static_cast<int>(s.py), s.size, black()));
                 s.px = pixel(s.pos[0] * scale_, width_ / 2);
                 s.py = pixel(scale_ * s.pos[1], height_ / 2);
-                if (inside(s))
-                    marks.push_back({s.size > 1, static_cast<int>(s.px), static_cast<int>(s.py), s.size,
-                                     table_colour(s.colour)});
+                if (marked && inside(s))
+                    marks.push_back(star_mark(static_cast<int>(s.px), static_cast<int>(s.py), s.size, s.colour));
             }
             // The pair impulse, sized by the square of the lower-index galaxy's mass.
             for (size_t j = i + 1; j < galaxies_.size(); ++j) {
@@ -294,18 +284,6 @@ private:
     std::vector<Galaxy> galaxies_;
 };
 
-// Fails at the first mark, colour included, where two steps' marks part.
-void expect_same_marks(const std::vector<Mark>& got, const std::vector<Mark>& want, const std::string& what)
-{
-    for (size_t i = 0; i < got.size() && i < want.size(); ++i)
-        if (!(got[i] == want[i]) || got[i].colour != want[i].colour) {
-            ADD_FAILURE() << what << ", mark " << i << ": " << got[i] << " colour " << got[i].colour << " instead of "
-                          << want[i] << " colour " << want[i].colour;
-            return;
-        }
-    EXPECT_EQ(got.size(), want.size()) << what;
-}
-
 TEST(Galaxy, StartBuildsGalaxiesAndStarsInTheOrderOfTheRandomDraws)
 {
     // On the first step every new star is erased at its creation pixel (0, 0),
@@ -330,21 +308,20 @@ TEST(Galaxy, StartBuildsGalaxiesAndStarsInTheOrderOfTheRandomDraws)
     for (const Case& c : cases) {
         for (int seed : {1, 12345, 99991}) {
             SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
-            seed_random(seed);
-            next_random();
+            replay_start("galaxy", seed);
             const std::vector<PlannedGalaxy> plan =
                 plan_start(c.count_drawn, c.count_limit, c.size_range, c.fixed_size, 250);
-            std::vector<Mark> expected;
+            std::vector<int> sizes;
             for (const PlannedGalaxy& g : plan)
-                for (int size : g.star_sizes)
-                    expected.push_back({size > 1, 0, 0, size, kBlack});
+                sizes.insert(sizes.end(), g.star_sizes.begin(), g.star_sizes.end());
+            const std::vector<Mark> expected = erases_at_origin(sizes);
 
             Sky sky(640, 480, seed, c.batchcount, c.size, 250);
             const Tick start = sky.init_tick();
             EXPECT_TRUE(start.marks.empty()) << "a start draws nothing but the clear";
             EXPECT_EQ(start.clears, 1);
             EXPECT_TRUE(start.ends_with_clear);
-            EXPECT_EQ(erases(sky.tick()), expected);
+            EXPECT_TRUE(same_marks(erases(sky.tick()), expected));
         }
     }
 }
@@ -354,11 +331,9 @@ TEST(Galaxy, EachStarWearsASlotOfItsGalaxysBandAndBandsTwoAndThreeNeverOccur)
     std::set<int> bands_seen;
     for (int seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        seed_random(seed);
-        next_random();
+        replay_start("galaxy", seed);
         const std::vector<PlannedGalaxy> plan = plan_start(true, 5, 3, 0, 250);
         Sky sky(640, 480, seed, -5, -3, 250);
-        sky.init_tick();
         // On the first step each star is one erase at (0, 0), then its draw if it is in the window.
         const Tick first = sky.tick();
         size_t m = 0;
@@ -390,13 +365,11 @@ TEST(Galaxy, NewStarsSitInACompactDiscAroundTheirCentre)
     // out by the first step, the rest stay put.
     for (int seed : {1, 12345}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        seed_random(seed);
-        next_random();
+        replay_start("galaxy", seed);
         const std::vector<PlannedGalaxy> plan = plan_start(true, 5, 3, 0, 250);
         const int width = 640, height = 480;
         const double scale = (width + height) * 0.125;
         Sky sky(width, height, seed, -5, -3, 250);
-        sky.init_tick();
         const Tick first = sky.tick();
         size_t m = 0;
         for (const PlannedGalaxy& g : plan) {
@@ -407,7 +380,7 @@ TEST(Galaxy, NewStarsSitInACompactDiscAroundTheirCentre)
             for (size_t s = 0; s < g.star_sizes.size(); ++s) {
                 ++m;  // the erase at (0, 0)
                 if (m < first.marks.size() && first.marks[m].colour != kBlack) {
-                    const Mark& d = first.marks[m++];
+                    const Box d = box_of(first.marks[m++]);
                     ++shown;
                     if (std::hypot(d.x - cx, d.y - cy) <= 0.3 * scale + 3)
                         ++near;
@@ -428,21 +401,25 @@ TEST(Galaxy, EveryStarIsErasedExactlyWhereItWasLastDrawnAndStaysInsideTheWindow)
     for (const Case& c : sizes) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         Sky sky(c.width, c.height, 4242, -5, -3, 250);
-        sky.init_tick();
         std::vector<Mark> drawn_before;
         int marks_seen = 0;
         for (int t = 0; t < 40; ++t) {
             const Tick tick = sky.tick();
             if (t > 0) {
-                ASSERT_EQ(erases(tick), drawn_before) << "tick " << t;
+                // The erases in black where the draws of the tick before were, in their order.
+                std::vector<Mark> expected = drawn_before;
+                for (Mark& m : expected)
+                    m = star_mark(box_of(m).x, box_of(m).y, box_of(m).size, black());
+                ASSERT_TRUE(same_marks(erases(tick), expected)) << "tick " << t;
             }
             for (const Mark& m : tick.marks) {
                 ++marks_seen;
                 // Points inside the pixels, discs with their whole box inside.
-                ASSERT_GE(m.x, 0) << m;
-                ASSERT_GE(m.y, 0) << m;
-                ASSERT_LE(m.x + m.size, c.width) << m;
-                ASSERT_LE(m.y + m.size, c.height) << m;
+                const Box b = box_of(m);
+                ASSERT_GE(b.x, 0) << m;
+                ASSERT_GE(b.y, 0) << m;
+                ASSERT_LE(b.x + b.size, c.width) << m;
+                ASSERT_LE(b.y + b.size, c.height) << m;
             }
             drawn_before = draws(tick);
         }
@@ -459,11 +436,9 @@ TEST(Galaxy, OneGalaxysStarsKeepOrbitingItsDriftingCentre)
     const double scale = (width + height) * 0.125;
     for (int seed : {3, 12345}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        seed_random(seed);
-        next_random();
+        replay_start("galaxy", seed);
         const PlannedGalaxy g = plan_start(false, 1, 0, 1, 250)[0];
         Sky sky(width, height, seed, 1, 1, 250);
-        sky.init_tick();
         const int steps = 400;
         sky.steps(steps - 1);
         const Tick last = sky.tick();
@@ -471,8 +446,8 @@ TEST(Galaxy, OneGalaxysStarsKeepOrbitingItsDriftingCentre)
         const double cx = (g.pos[0] + (steps - 1) * 0.005 * g.vel[0]) * scale + width / 2;
         const double cy = (g.pos[1] + (steps - 1) * 0.005 * g.vel[1]) * scale + height / 2;
         int near = 0;
-        for (const Mark& d : draws(last))
-            if (std::hypot(d.x - cx, d.y - cy) <= 0.3 * scale + 2)
+        for (const Mark& m : draws(last))
+            if (std::hypot(box_of(m).x - cx, box_of(m).y - cy) <= 0.3 * scale + 2)
                 ++near;
         EXPECT_GE(near, static_cast<int>(g.star_sizes.size()) * 7 / 10) << "of " << g.star_sizes.size();
     }
@@ -490,8 +465,7 @@ TEST(Galaxy, SeveralGalaxiesAreReplayedStarByStarThroughTheirFirstStepsAndAcross
     } sizes[] = {{640, 480}, {641, 480}, {640, 481}, {153, 113}, {1919, 1079}};
     int seed = 1;
     for (;; ++seed) {
-        seed_random(seed);
-        next_random();
+        replay_start("galaxy", seed);
         if (next_random() % 5 + 1 >= 3)
             break;
     }
@@ -504,21 +478,20 @@ TEST(Galaxy, SeveralGalaxiesAreReplayedStarByStarThroughTheirFirstStepsAndAcross
         EXPECT_GE(replay.galaxy_count(), 3u);
         std::vector<std::vector<Mark>> predicted(1011);
         for (int step = 1; step <= 1010; ++step) {
-            std::vector<Mark> marks = replay.step();
+            std::vector<Mark> marks = replay.step(compared(step));
             if (compared(step))
-                predicted[step] = std::move(marks);
+                predicted[static_cast<size_t>(step)] = std::move(marks);
         }
 
         Sky sky(width, height, seed, -5, -3, 250);
-        sky.init_tick();
         for (int step = 1; step <= 1010; ++step) {
             if (!compared(step)) {
                 sky.steps(1);
                 continue;
             }
             const Tick tick = sky.tick();
-            expect_same_marks(tick.marks, predicted[step],
-                              "seed " + std::to_string(seed) + " step " + std::to_string(step));
+            EXPECT_TRUE(same_marks(tick.marks, predicted[static_cast<size_t>(step)]))
+                << "seed " << seed << " step " << step;
             EXPECT_EQ(tick.clears, step == 1001 ? 1 : 0) << "step " << step;
             if (HasFailure())
                 return;  // the runs have parted: later steps tell nothing more
@@ -530,60 +503,49 @@ TEST(Galaxy, RunRestartsAfterItsThousandAndFirstStepOnAClearedWindow)
 {
     // The catalogue row as the saver drives it: cycles 250, so 4 x 250 + 1 steps a run.
     const int seed = 777;
-    seed_random(seed);
-    next_random();
+    replay_start("galaxy", seed);
     plan_start(true, 5, 3, 0, 250);  // the first start; steps draw no random numbers
     const std::vector<PlannedGalaxy> second = plan_start(true, 5, 3, 0, 250);
-    std::vector<Mark> expected;
+    std::vector<int> sizes;
     for (const PlannedGalaxy& g : second)
-        for (int size : g.star_sizes)
-            expected.push_back({size > 1, 0, 0, size, kBlack});
+        sizes.insert(sizes.end(), g.star_sizes.begin(), g.star_sizes.end());
+    const std::vector<Mark> expected = erases_at_origin(sizes);
 
-    CanvasRun run(kGalaxyRow, seed, 152, 112);
-    EXPECT_EQ(run.tick(), 0) << "a delay of 100 microseconds asks for the next tick at once";
-    run.ticks(998);
-    std::vector<std::string> log;
-    xdraw::set_call_log(&log);
-    run.tick();  // step 1000
-    EXPECT_EQ(parse(log).clears, 0);
-    log.clear();
-    run.tick();  // step 1001
-    const Tick last = parse(log);
+    ModeRun run("galaxy", 152, 112, seed);
+    EXPECT_EQ(draw_tick(), 0) << "a delay of 100 microseconds asks for the next tick at once";
+    run.unread_ticks(998);
+    EXPECT_EQ(read_tick(run.tick()).clears, 0) << "step 1000";
+    const Tick last = read_tick(run.tick());  // step 1001
     EXPECT_EQ(last.clears, 1);
     EXPECT_TRUE(last.ends_with_clear) << "the new run begins after the step's drawing";
-    log.clear();
-    run.tick();
-    EXPECT_EQ(erases(parse(log)), expected) << "the new galaxies' stars start at (0, 0)";
-    xdraw::set_call_log(nullptr);
+    EXPECT_TRUE(same_marks(erases(read_tick(run.tick())), expected)) << "the new galaxies' stars start at (0, 0)";
 }
 
 TEST(Galaxy, KeptGalaxiesRestartWithTheSameCountAndNewStars)
 {
     // A fixed batchcount keeps the galaxy array across starts; only the stars are rebuilt.
     const int seed = 31;
-    seed_random(seed);
-    next_random();
+    replay_start("galaxy", seed);
     plan_start(false, 2, 0, 1, 2);
     const std::vector<PlannedGalaxy> second = plan_start(false, 2, 0, 1, 2);
     Sky sky(320, 240, seed, 2, 1, 2);
-    sky.init_tick();
     for (int t = 0; t < 8; ++t)
         EXPECT_EQ(sky.tick().clears, 0) << "step " << t + 1;
     EXPECT_EQ(sky.tick().clears, 1) << "4 x 2 + 1 = 9 steps";
-    EXPECT_EQ(erases(sky.tick()).size(), second[0].star_sizes.size() + second[1].star_sizes.size());
+    std::vector<int> sizes = second[0].star_sizes;
+    sizes.insert(sizes.end(), second[1].star_sizes.begin(), second[1].star_sizes.end());
+    EXPECT_TRUE(same_marks(erases(sky.tick()), erases_at_origin(sizes)));
 }
 
 TEST(Galaxy, DrawDoesNothingAfterReleaseUntilTheNextInit)
 {
     Sky sky(200, 150, 5, -5, -3, 250);
-    sky.init_tick();
     EXPECT_FALSE(sky.tick().marks.empty());
     sky.release();
     const Tick after = sky.tick();
     EXPECT_TRUE(after.marks.empty());
     EXPECT_EQ(after.clears, 0);
-    sky.init();
-    EXPECT_EQ(sky.init_tick().clears, 1);
+    EXPECT_EQ(sky.init().clears, 1);
     EXPECT_FALSE(sky.tick().marks.empty());
 }
 

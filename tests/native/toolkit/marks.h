@@ -164,6 +164,7 @@ public:
     std::vector<Mark> read(const std::vector<std::string>& lines)
     {
         std::vector<Mark> out;
+        selected_.clear();
         for (const std::string& line : lines)
             read_line(line, out);
         return out;
@@ -171,6 +172,9 @@ public:
 
     const Pen& pen() const { return pen_; }
     COLORREF brush() const { return brush_; }
+    // Every pen selected while the last read's lines were made, in order: also
+    // the pens a later selection replaced before anything was drawn in them.
+    const std::vector<Pen>& pens_selected() const { return selected_; }
 
 private:
     struct Object {
@@ -191,10 +195,12 @@ private:
         } else if (c.name == "SelectObject") {
             const auto found = objects_.find(c.arg(0));
             if (found != objects_.end()) {
-                if (found->second.is_pen)
+                if (found->second.is_pen) {
                     pen_ = found->second.pen;
-                else
+                    selected_.push_back(pen_);
+                } else {
                     brush_ = found->second.brush;
+                }
             }
         } else if (c.name == "DeleteObject") {
             objects_.erase(c.arg(0));
@@ -234,6 +240,7 @@ private:
     int created_ = 0;
     Pen pen_;
     COLORREF brush_ = 0;
+    std::vector<Pen> selected_;
     int x_ = 0, y_ = 0;  // the current position MoveToEx and LineTo leave
 };
 

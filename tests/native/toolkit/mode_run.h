@@ -62,10 +62,7 @@ public:
     }
     const std::vector<marks::Mark>& tick()
     {
-        if (start_ == Start::saver)
-            draw_tick();
-        else
-            run_draw_hook(entry_, mi_);
+        draw();
         return take();
     }
     // n ticks; drawn() holds what the last one drew.
@@ -73,6 +70,21 @@ public:
     {
         for (int i = 0; i < n; ++i)
             tick();
+    }
+    // n ticks with the log off, for long runs whose marks a test does not
+    // read; drawn() and calls() are then empty. The objects made meanwhile
+    // are unknown to the reader: until the mode next sets its foreground,
+    // pen() and brush() are unknown too, and so is the colour of a mark.
+    void unread_ticks(int n)
+    {
+        xdraw::set_call_log(nullptr);
+        for (int i = 0; i < n; ++i)
+            draw();
+        xdraw::set_call_log(&log_);  // numbers the objects from 1 again
+        reader_ = marks::LogReader{};
+        log_.clear();
+        calls_.clear();
+        drawn_.clear();
     }
     // The marks of each of the next n ticks.
     std::vector<std::vector<marks::Mark>> tick_marks(int n)
@@ -104,6 +116,10 @@ public:
     const softgdi::Canvas& canvas() const { return surface_.canvas(); }
     // The pen selected when the last hook returned: what the next line would be drawn in.
     const marks::Pen& pen() const { return reader_.pen(); }
+    // The brush selected when the last hook returned: what the next fill would be filled in.
+    COLORREF brush() const { return reader_.brush(); }
+    // Every pen the last hook selected, in order, drawn in or not.
+    const std::vector<marks::Pen>& pens_selected() const { return reader_.pens_selected(); }
 
     static int row_named(const char* mode)
     {
@@ -121,6 +137,14 @@ private:
         explicit Attachment(std::vector<std::string>* log) { xdraw::set_call_log(log); }
         ~Attachment() { xdraw::set_call_log(nullptr); }
     };
+
+    void draw()
+    {
+        if (start_ == Start::saver)
+            draw_tick();
+        else
+            run_draw_hook(entry_, mi_);
+    }
 
     // Reads what the log gathered since the last hook, then empties it.
     const std::vector<marks::Mark>& take()
