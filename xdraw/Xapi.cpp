@@ -180,12 +180,31 @@ void select_brush(HDC dc, HGDIOBJ brush)
     select_made(dc, brush, true, s.original_brush, s.selected_brush, s.loose_brush);
 }
 
+// Set by XSetForeground: the foreground's brush is to be selected before the
+// next fill. Lines and points never use the brush, so a mode that only draws
+// lines changes colour with one pen selection.
+bool brush_pending = false;
+
+// Selects the brush of the foreground colour, made on its first use.
+void ensure_brush(HDC dc);
+
 KeptObjects& kept_for(COLORREF colour)
 {
     KeptObjects& k = kept[colour];
     if (!k.pen)
         k.pen = create_pen(PS_SOLID, 0, colour);
     return k;
+}
+
+void ensure_brush(HDC dc)
+{
+    if (!brush_pending)
+        return;
+    brush_pending = false;
+    KeptObjects& k = kept[foreground()];
+    if (!k.brush)
+        k.brush = create_solid_brush(foreground());
+    select_brush(dc, k.brush);
 }
 
 } // namespace
@@ -237,6 +256,7 @@ void release_drawing_surface()
     if (s.selected_brush && s.original_brush)
         select_object(s.device_context, s.original_brush);
     s.selected_pen = s.selected_brush = nullptr;
+    brush_pending = false;
     s.original_pen = s.original_brush = nullptr;
     xdraw::forget_kept_colours();
     for (HGDIOBJ* loose : {&s.loose_pen, &s.loose_brush}) {
@@ -268,11 +288,8 @@ int XSetForeground(Display*, GC gc, unsigned long pixel)
     drawing_surface.fg_blue = known ? table.blue_table[pixel] : 0;
 
     // One pen and one brush per colour: made on first use, selected again after.
-    KeptObjects& k = kept_for(foreground());
-    select_pen(gc, k.pen, true);
-    if (!k.brush)
-        k.brush = create_solid_brush(foreground());
-    select_brush(gc, k.brush);
+    select_pen(gc, kept_for(foreground()).pen, true);
+    brush_pending = true;
     return 0;
 }
 
@@ -353,6 +370,7 @@ int XFillArc(Display*, Drawable, GC gc, int x, int y, unsigned int width, unsign
              int angle2)
 {
     const ArcGeometry a = arc_geometry(x, y, width, height, angle1, angle2);
+    ensure_brush(gc);
     ++xdraw::gdi_calls;
     if (call_log)
         xdraw::log_line("Pie", {a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end});
@@ -376,6 +394,7 @@ int XFillPolygon(Display*, Drawable, GC gc, const XPoint* points, int count, int
             corners[i].y = points[i].y + (mode == CoordModePrevious ? corners[i - 1].y : 0);
         }
     }
+    ensure_brush(gc);
     ++xdraw::gdi_calls;
     if (call_log) {
         std::string line = "Polygon " + std::to_string(count);
@@ -392,6 +411,7 @@ int XFillRectangle(Display*, Drawable, GC gc, int x, int y, unsigned int width, 
 {
     const int right = x + static_cast<int>(width);
     const int bottom = y + static_cast<int>(height);
+    ensure_brush(gc);
     ++xdraw::gdi_calls;
     if (call_log)
         xdraw::log_line("Rectangle", {x, y, right, bottom});

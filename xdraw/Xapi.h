@@ -38,8 +38,8 @@ enum : int { Complex = 0, Nonconvex = 1, Convex = 2 };
 //
 // The layer keeps one solid pen and one solid brush per foreground colour in
 // use, made on the colour's first use and selected again whenever the
-// foreground returns to it; a geometric pen from XSetLineAttributes is made
-// per call. A selected object nothing keeps ("loose": a geometric pen, or a
+// foreground returns to it (the brush only once a figure is filled); a
+// geometric pen from XSetLineAttributes is made per call. A selected object nothing keeps ("loose": a geometric pen, or a
 // kept one whose colour table was replaced) is deleted once it is displaced.
 struct DrawingSurface {
     HWND window;            // the saver window

@@ -145,6 +145,7 @@ TEST_F(Surface, ObjectsStayBoundedAcrossManyForegroundAndLineChanges)
     // Index 66 and beyond read as black, which the table already holds: 66 colours in all.
     for (int i = 0; i < 5000; ++i) {
         XSetForeground(nullptr, gc(), static_cast<unsigned long>(i % 70));
+        XFillRectangle(nullptr, nullptr, gc(), 0, 0, 2, 2);
         XSetLineAttributes(nullptr, gc(), static_cast<unsigned>(i % 7), i % 3, i % 4, i % 3);
         ASSERT_LE(objects(), 2 * 66 + 1) << i;  // a pen and a brush per colour, and the geometric pen
     }
@@ -153,8 +154,9 @@ TEST_F(Surface, ObjectsStayBoundedAcrossManyForegroundAndLineChanges)
     EXPECT_EQ(objects(), 0);
 }
 
-// The objects made and alive for a sequence of foreground indices: one pen and
-// one brush per distinct colour, the white pen of creation shared with white.
+// The objects made and alive for a sequence of foreground indices, each with a
+// fill: one pen and one brush per distinct colour, the white pen of creation
+// shared with white.
 TEST_F(Surface, OnePenAndOneBrushPerColourInUse)
 {
     struct Case {
@@ -174,12 +176,43 @@ TEST_F(Surface, OnePenAndOneBrushPerColourInUse)
         release_drawing_surface();
         attach_drawing_surface(canvas.window(), RECT{0, 0, 40, 30}, canvas.dc());
         log.clear();
-        for (int index : c.indices)
+        for (int index : c.indices) {
             XSetForeground(nullptr, gc(), static_cast<unsigned long>(index));
+            XFillRectangle(nullptr, nullptr, gc(), 0, 0, 2, 2);
+        }
         EXPECT_EQ(count_calls("CreatePen"), c.colours - (c.white ? 1 : 0));
         EXPECT_EQ(count_calls("CreateSolidBrush"), c.colours);
         EXPECT_EQ(count_calls("DeleteObject"), 0);
         EXPECT_EQ(objects(), 2 * c.colours + (c.white ? 0 : 1));
+    }
+}
+
+TEST_F(Surface, BrushIsMadeAndSelectedOnlyForAFill)
+{
+    XSetForeground(nullptr, gc(), 5);
+    XDrawLine(nullptr, nullptr, gc(), 0, 0, 9, 9);
+    XDrawArc(nullptr, nullptr, gc(), 0, 0, 9, 9, 0, 23040);
+    XSetForeground(nullptr, gc(), 6);
+    XDrawLine(nullptr, nullptr, gc(), 0, 0, 9, 9);
+    EXPECT_EQ(count_calls("CreateSolidBrush"), 0);
+    EXPECT_EQ(objects(), 3);  // white, 5 and 6 pens
+    // Each kind of fill selects the foreground's brush first, once.
+    for (int fill = 0; fill < 3; ++fill) {
+        SCOPED_TRACE(fill);
+        XSetForeground(nullptr, gc(), static_cast<unsigned long>(10 + fill));
+        log.clear();
+        const XPoint corners[] = {{1, 1}, {8, 1}, {4, 8}};
+        for (int twice = 0; twice < 2; ++twice) {
+            if (fill == 0)
+                XFillRectangle(nullptr, nullptr, gc(), 1, 1, 8, 8);
+            else if (fill == 1)
+                XFillArc(nullptr, nullptr, gc(), 1, 1, 8, 8, 0, 23040);
+            else
+                XFillPolygon(nullptr, nullptr, gc(), corners, 3, Convex, CoordModeOrigin);
+        }
+        EXPECT_EQ(count_calls("CreateSolidBrush"), 1);
+        EXPECT_EQ(count_calls("SelectObject"), 1);
+        EXPECT_EQ(canvas.pixel(4, 3), marks::table_colour(10 + fill));
     }
 }
 
@@ -232,9 +265,10 @@ TEST_F(Surface, ReleaseRestoresTheOriginalObjectsAndDeletesEveryMadeOne)
 
 TEST_F(Surface, NewColourTableDeletesTheKeptObjects)
 {
-    for (int i = 0; i < 10; ++i)
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 64}) {
         XSetForeground(nullptr, gc(), static_cast<unsigned long>(i));
-    XSetForeground(nullptr, gc(), 64);
+        XFillRectangle(nullptr, nullptr, gc(), 0, 0, 2, 2);
+    }
     EXPECT_EQ(objects(), 2 * 11);
     build_colour_table(64, 0.4f);
     // The selected pen and brush stay until displaced; every other kept object is gone.
@@ -242,6 +276,7 @@ TEST_F(Surface, NewColourTableDeletesTheKeptObjects)
     log.clear();
     // White is white in both tables, yet its objects are made anew, and the old ones go.
     XSetForeground(nullptr, gc(), 64);
+    XFillRectangle(nullptr, nullptr, gc(), 0, 0, 2, 2);
     EXPECT_EQ(count_calls("CreatePen"), 1);
     EXPECT_EQ(count_calls("CreateSolidBrush"), 1);
     EXPECT_EQ(count_calls("DeleteObject"), 2);
