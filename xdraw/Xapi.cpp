@@ -185,9 +185,6 @@ void select_brush(HDC dc, HGDIOBJ brush)
 // lines changes colour with one pen selection.
 bool brush_pending = false;
 
-// Selects the brush of the foreground colour, made on its first use.
-void ensure_brush(HDC dc);
-
 KeptObjects& kept_for(COLORREF colour)
 {
     KeptObjects& k = kept[colour];
@@ -196,6 +193,7 @@ KeptObjects& kept_for(COLORREF colour)
     return k;
 }
 
+// Selects the brush of the foreground colour, made on its first use.
 void ensure_brush(HDC dc)
 {
     if (!brush_pending)
