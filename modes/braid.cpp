@@ -123,13 +123,33 @@ void label_components(BraidState& b)
 // crossing to the next position out or in.
 enum class Path { kPlain, kOutward, kInward };
 
-// Radius at parameter v (0..theta) of a strand that runs between r1 and r2.
-double strand_radius(Path path, double v, float theta, float r1, float r2)
+// The sines and cosines of one angle step, worked out once and shared by every
+// strand: the directions of the step's two end points, and at the step's two
+// parameters the rise (0 at v = 0, 2 at theta) and the fall (2 at v = 0, 0 at
+// theta) of a crossing strand's radius.
+struct StepTrig {
+    double cos_start, sin_start, cos_end, sin_end;
+    double rise_start, fall_start, rise_end, fall_end;
+};
+
+double rise_at(double v, float theta) { return 1 + std::sin((v / theta) * kPi - kHalfPi); }
+double fall_at(double v, float theta) { return 1 + std::sin(((theta - v) / theta) * kPi - kHalfPi); }
+
+// The step at parameter t of the letter whose arc begins at angle psi.
+StepTrig step_trig(float t, float psi, float theta)
+{
+    const double t_next = static_cast<double>(t) + kAngleStep;
+    const double angle = static_cast<double>(t) + psi;
+    const double angle_next = angle + kAngleStep;
+    return {std::cos(angle),   std::sin(angle),   std::cos(angle_next),   std::sin(angle_next),
+            rise_at(t, theta), fall_at(t, theta), rise_at(t_next, theta), fall_at(t_next, theta)};
+}
+
+// Radius of a strand that runs between r1 and r2, where its curve has the given rise and fall.
+double strand_radius(Path path, double rise, double fall, float r1, float r2)
 {
     if (path == Path::kPlain)
         return r1;
-    const double rise = 1 + std::sin((v / theta) * kPi - kHalfPi);             // 0 at v = 0, 2 at theta
-    const double fall = 1 + std::sin(((theta - v) / theta) * kPi - kHalfPi);   // 2 at v = 0, 0 at theta
     return path == Path::kOutward ? 0.5 * (rise * r2 + fall * r1) : 0.5 * (rise * r1 + fall * r2);
 }
 
@@ -149,10 +169,10 @@ struct Segment {
     bool shown;
 };
 
-// t, psi, theta, colour and the radii are the single-precision quantities the
-// draw keeps; everything worked out from them here is double precision.
-void draw_segment(ModeInfo* mi, const BraidState& b, const Segment& seg, float t, float psi, float theta,
-                  float colour)
+// t, psi, colour and the radii are the single-precision quantities the draw
+// keeps; everything worked out from them here, and in trig, is double precision.
+void draw_segment(ModeInfo* mi, const BraidState& b, const Segment& seg, const StepTrig& trig, float t,
+                  float psi, float colour)
 {
     const int32_t npixels = mode_npixels(mi);
     uint32_t pen = mi->white_pixel;
@@ -172,15 +192,12 @@ void draw_segment(ModeInfo* mi, const BraidState& b, const Segment& seg, float t
     if (!seg.shown)
         return;
 
-    const double t_next = static_cast<double>(t) + kAngleStep;
-    const double angle = static_cast<double>(t) + psi;
-    const double angle_next = angle + kAngleStep;
-    const double radius = strand_radius(seg.path, t, theta, seg.r1, seg.r2);
-    const double radius_next = strand_radius(seg.path, t_next, theta, seg.r1, seg.r2);
-    const int32_t x1 = ring_coordinate(b.centre_x, radius * std::cos(angle));
-    const int32_t y1 = ring_coordinate(b.centre_y, radius * std::sin(angle));
-    const int32_t x2 = ring_coordinate(b.centre_x, radius_next * std::cos(angle_next));
-    const int32_t y2 = ring_coordinate(b.centre_y, radius_next * std::sin(angle_next));
+    const double radius = strand_radius(seg.path, trig.rise_start, trig.fall_start, seg.r1, seg.r2);
+    const double radius_next = strand_radius(seg.path, trig.rise_end, trig.fall_end, seg.r1, seg.r2);
+    const int32_t x1 = ring_coordinate(b.centre_x, radius * trig.cos_start);
+    const int32_t y1 = ring_coordinate(b.centre_y, radius * trig.sin_start);
+    const int32_t x2 = ring_coordinate(b.centre_x, radius_next * trig.cos_end);
+    const int32_t y2 = ring_coordinate(b.centre_y, radius_next * trig.sin_end);
     XSetForeground(mi->display, mode_gc(mi), pen);
     XDrawLine(mi->display, mi->window, mode_gc(mi), x1, y1, x2, y2);
 }
@@ -273,18 +290,20 @@ void draw_braid(ModeInfo* mi)
 
         for (float t = 0; t < theta; t += kAngleStep) {
             const bool outside_gap = std::fabs(static_cast<double>(t) - theta / 2.0) > theta * kGapHalfWidth;
+            const StepTrig trig = step_trig(t, psi, theta);
             for (int32_t s = 0; s < b->strand_count; ++s) {
                 if (s == g)
                     continue;  // drawn with s - 1 at the crossing
                 const float r1 = static_cast<float>(b->min_radius + static_cast<double>(r_diff) * s);
                 const float r2 = static_cast<float>(b->min_radius + static_cast<double>(r_diff) * (s + 1));
                 if (s == g - 1) {
-                    draw_segment(mi, *b, {Path::kOutward, r1, r2, component_at[s], letter > 0 || outside_gap}, t,
-                                 psi, theta, colour);
+                    draw_segment(mi, *b, {Path::kOutward, r1, r2, component_at[s], letter > 0 || outside_gap},
+                                 trig, t, psi, colour);
                     draw_segment(mi, *b, {Path::kInward, r1, r2, component_at[s + 1], letter < 0 || outside_gap},
-                                 t, psi, theta, colour);
+                                 trig, t, psi, colour);
                 } else {
-                    draw_segment(mi, *b, {Path::kPlain, r1, r2, component_at[s], true}, t, psi, theta, colour);
+                    draw_segment(mi, *b, {Path::kPlain, r1, r2, component_at[s], true}, trig, t, psi,
+                                 colour);
                 }
             }
         }

@@ -23,6 +23,10 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 enum class ObjectKind { Pen, Brush };
 
 struct SoftObject {
@@ -32,6 +36,7 @@ struct SoftObject {
     DWORD style;  // pens: the full style word; brushes: 0
     DWORD width;  // pens only
     bool null_object;  // draws nothing: PS_NULL pens, null brushes
+    bool pooled;       // deleted: waiting in the pool for the next creation
 };
 
 struct SoftDC {
@@ -45,6 +50,65 @@ struct SoftDC {
 namespace {
 
 int live = 0;
+
+// Deleted objects are kept for the next creation rather than freed, so that
+// a drawing loop that makes and deletes a pen per line allocates nothing.
+// Under AddressSanitizer a pooled object is poisoned: a use after its
+// deletion is still reported.
+class ObjectPool {
+public:
+    ~ObjectPool()
+    {
+        for (int i = 0; i < count_; ++i) {
+            unpoison(free_[i]);
+            delete free_[i];
+        }
+    }
+    SoftObject* make(const SoftObject& value)
+    {
+        ++live;
+        if (count_ == 0)
+            return new SoftObject(value);
+        SoftObject* object = free_[--count_];
+        unpoison(object);
+        *object = value;
+        return object;
+    }
+    void take_back(SoftObject* object)
+    {
+        --live;
+        if (count_ == kCapacity) {
+            delete object;
+            return;
+        }
+        object->pooled = true;
+        poison(object);
+        free_[count_++] = object;
+    }
+
+private:
+    static void poison(SoftObject* object)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(object, sizeof *object);
+#else
+        (void)object;
+#endif
+    }
+    static void unpoison(SoftObject* object)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_UNPOISON_MEMORY_REGION(object, sizeof *object);
+#else
+        (void)object;
+#endif
+    }
+    static constexpr int kCapacity = 256;
+    SoftObject* free_[kCapacity];
+    int count_ = 0;
+};
+
+ObjectPool pool;
 
 SoftObject stock_objects[] = {
     {ObjectKind::Brush, true, RGB(255, 255, 255), 0, 0, false},
@@ -637,31 +701,30 @@ BOOL DeleteObject(HGDIOBJ object)
 {
     if (!object)
         return FALSE;
+    if (object->pooled)
+        return FALSE;  // deleted twice
     if (object->stock)
         return TRUE;
-    delete object;
-    --live;
+    pool.take_back(object);
     return TRUE;
 }
 
 HPEN CreatePen(int style, int width, COLORREF colour)
 {
-    ++live;
-    return new SoftObject{ObjectKind::Pen, false, colour, static_cast<DWORD>(style) & PS_STYLE_MASK,
-                          static_cast<DWORD>(width < 0 ? 0 : width), (style & PS_STYLE_MASK) == PS_NULL};
+    return pool.make(SoftObject{ObjectKind::Pen, false, colour, static_cast<DWORD>(style) & PS_STYLE_MASK,
+                                static_cast<DWORD>(width < 0 ? 0 : width), (style & PS_STYLE_MASK) == PS_NULL,
+                                false});
 }
 
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD, const DWORD*)
 {
-    ++live;
     const bool null_pen = (style & PS_STYLE_MASK) == PS_NULL || (brush && brush->lbStyle == BS_NULL);
-    return new SoftObject{ObjectKind::Pen, false, brush ? brush->lbColor : 0, style, width, null_pen};
+    return pool.make(SoftObject{ObjectKind::Pen, false, brush ? brush->lbColor : 0, style, width, null_pen, false});
 }
 
 HBRUSH CreateSolidBrush(COLORREF colour)
 {
-    ++live;
-    return new SoftObject{ObjectKind::Brush, false, colour, 0, 0, false};
+    return pool.make(SoftObject{ObjectKind::Brush, false, colour, 0, 0, false, false});
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)

@@ -38,13 +38,6 @@ void log_line(const char* name, std::initializer_list<long long> args)
 
 } // namespace
 
-void set_call_log(std::vector<std::string>* log)
-{
-    call_log = log;
-    object_numbers.clear();
-    objects_created = 0;
-}
-
 } // namespace xdraw
 
 // Each wrapper makes one GDI call, counts it and, with a log attached, records it.
@@ -150,22 +143,125 @@ ArcGeometry arc_geometry(int x, int y, unsigned width, unsigned height, int angl
             static_cast<int>(cy + ry * std::sin(t2))};
 }
 
+// The pen and the brush kept for one colour; either is null until first needed.
+struct KeptObjects {
+    HGDIOBJ pen;
+    HGDIOBJ brush;
+};
+
+// Keyed by the colour value, so table entries of equal colour share their objects.
+std::unordered_map<COLORREF, KeptObjects> kept;
+
+// Selects into dc a pen or brush the layer made (nothing if it could not be
+// made), unless it is selected already. The object it displaces is deleted if
+// it was loose; the new one is loose unless a colour keeps it.
+void select_made(HDC dc, HGDIOBJ object, bool keep, HGDIOBJ& original, HGDIOBJ& selected, HGDIOBJ& loose)
+{
+    if (!object || object == selected)
+        return;
+    HGDIOBJ displaced = select_object(dc, object);
+    if (!selected)
+        original = displaced;
+    if (loose)
+        delete_object(loose);
+    selected = object;
+    loose = keep ? nullptr : object;
+}
+
+void select_pen(HDC dc, HGDIOBJ pen, bool keep)
+{
+    DrawingSurface& s = drawing_surface;
+    select_made(dc, pen, keep, s.original_pen, s.selected_pen, s.loose_pen);
+}
+
+void select_brush(HDC dc, HGDIOBJ brush)
+{
+    DrawingSurface& s = drawing_surface;
+    select_made(dc, brush, true, s.original_brush, s.selected_brush, s.loose_brush);
+}
+
+// Set by XSetForeground: the foreground's brush is to be selected before the
+// next fill. Lines and points never use the brush, so a mode that only draws
+// lines changes colour with one pen selection.
+bool brush_pending = false;
+
+KeptObjects& kept_for(COLORREF colour)
+{
+    KeptObjects& k = kept[colour];
+    if (!k.pen)
+        k.pen = create_pen(PS_SOLID, 0, colour);
+    return k;
+}
+
+// Selects the brush of the foreground colour, made on its first use.
+void ensure_brush(HDC dc)
+{
+    if (!brush_pending)
+        return;
+    brush_pending = false;
+    KeptObjects& k = kept[foreground()];
+    if (!k.brush)
+        k.brush = create_solid_brush(foreground());
+    select_brush(dc, k.brush);
+}
+
 } // namespace
+
+namespace xdraw {
+
+void set_call_log(std::vector<std::string>* log)
+{
+    if (log)
+        forget_kept_colours();
+    call_log = log;
+    object_numbers.clear();
+    objects_created = 0;
+}
+
+void forget_kept_colours()
+{
+    DrawingSurface& s = drawing_surface;
+    for (auto& entry : kept) {
+        // A selected object cannot be deleted yet: it goes once displaced.
+        if (entry.second.pen == s.selected_pen)
+            s.loose_pen = entry.second.pen;
+        else if (entry.second.pen)
+            delete_object(entry.second.pen);
+        if (entry.second.brush == s.selected_brush)
+            s.loose_brush = entry.second.brush;
+        else if (entry.second.brush)
+            delete_object(entry.second.brush);
+    }
+    kept.clear();
+}
+
+} // namespace xdraw
 
 void attach_drawing_surface(HWND window, const RECT& client_rect, HDC dc)
 {
     drawing_surface.window = window;
     drawing_surface.client_rect = client_rect;
     drawing_surface.device_context = dc;
-    drawing_surface.displaced_pen = select_object(dc, create_pen(PS_SOLID, 0, RGB(255, 255, 255)));
+    select_pen(dc, kept_for(RGB(255, 255, 255)).pen, true);
 }
 
 void release_drawing_surface()
 {
-    delete_object(drawing_surface.displaced_pen);
-    delete_object(drawing_surface.displaced_brush);
-    drawing_surface.displaced_pen = nullptr;
-    drawing_surface.displaced_brush = nullptr;
+    DrawingSurface& s = drawing_surface;
+    // Nothing the layer made may stay selected when it is deleted.
+    if (s.selected_pen && s.original_pen)
+        select_object(s.device_context, s.original_pen);
+    if (s.selected_brush && s.original_brush)
+        select_object(s.device_context, s.original_brush);
+    s.selected_pen = s.selected_brush = nullptr;
+    brush_pending = false;
+    s.original_pen = s.original_brush = nullptr;
+    xdraw::forget_kept_colours();
+    for (HGDIOBJ* loose : {&s.loose_pen, &s.loose_brush}) {
+        if (*loose)
+            delete_object(*loose);
+        *loose = nullptr;
+    }
 }
 
 int XClearWindow(Display*, Window)
@@ -189,10 +285,9 @@ int XSetForeground(Display*, GC gc, unsigned long pixel)
     drawing_surface.fg_green = known ? table.green_table[pixel] : 0;
     drawing_surface.fg_blue = known ? table.blue_table[pixel] : 0;
 
-    delete_object(drawing_surface.displaced_pen);
-    delete_object(drawing_surface.displaced_brush);
-    drawing_surface.displaced_pen = select_object(gc, create_pen(PS_SOLID, 0, foreground()));
-    drawing_surface.displaced_brush = select_object(gc, create_solid_brush(foreground()));
+    // One pen and one brush per colour: made on first use, selected again after.
+    select_pen(gc, kept_for(foreground()).pen, true);
+    brush_pending = true;
     return 0;
 }
 
@@ -218,8 +313,7 @@ int XSetLineAttributes(Display*, GC gc, unsigned int line_width, int line_style,
     else
         style |= PS_JOIN_ROUND;
 
-    delete_object(drawing_surface.displaced_pen);
-    drawing_surface.displaced_pen = select_object(gc, ext_create_pen(style, line_width, foreground()));
+    select_pen(gc, ext_create_pen(style, line_width, foreground()), false);
     return 0;
 }
 
@@ -274,6 +368,7 @@ int XFillArc(Display*, Drawable, GC gc, int x, int y, unsigned int width, unsign
              int angle2)
 {
     const ArcGeometry a = arc_geometry(x, y, width, height, angle1, angle2);
+    ensure_brush(gc);
     ++xdraw::gdi_calls;
     if (call_log)
         xdraw::log_line("Pie", {a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end});
@@ -297,6 +392,7 @@ int XFillPolygon(Display*, Drawable, GC gc, const XPoint* points, int count, int
             corners[i].y = points[i].y + (mode == CoordModePrevious ? corners[i - 1].y : 0);
         }
     }
+    ensure_brush(gc);
     ++xdraw::gdi_calls;
     if (call_log) {
         std::string line = "Polygon " + std::to_string(count);
@@ -313,6 +409,7 @@ int XFillRectangle(Display*, Drawable, GC gc, int x, int y, unsigned int width, 
 {
     const int right = x + static_cast<int>(width);
     const int bottom = y + static_cast<int>(height);
+    ensure_brush(gc);
     ++xdraw::gdi_calls;
     if (call_log)
         xdraw::log_line("Rectangle", {x, y, right, bottom});

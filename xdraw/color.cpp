@@ -1,5 +1,7 @@
 #include "xdraw/color.h"
 
+#include "xdraw/Xapi.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <cstdlib>
@@ -45,6 +47,8 @@ void hsv_ramp(double h1, double s1, double v1, double h2, double s2, double v2, 
 
 void build_colour_table(int count, double saturation)
 {
+    // The pens and brushes kept for the old table's colours go with it.
+    xdraw::forget_kept_colours();
     std::free(colour_table.red_table);
     std::free(colour_table.green_table);
     std::free(colour_table.blue_table);

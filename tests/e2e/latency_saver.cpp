@@ -1,20 +1,26 @@
 // A saver for the close-latency benchmark: the real host with an application
 // whose every tick keeps the window thread busy for KOSAVER_BENCH_TICK_MS
 // (default 20) and answers KOSAVER_BENCH_PERIOD (default 0: the next tick at
-// once), the heaviest pacing a mode can ask for. With KOSAVER_BENCH_LOG set
+// once), the heaviest pacing a mode can ask for. With KOSAVER_BENCH_MODE set
+// to a mode's name the ticks are that mode's own instead, drawn and paced as
+// the saver draws and paces them. With KOSAVER_BENCH_LOG set
 // it appends, at exit, when the key press, the close request and the
 // destruction reached the window, counted from the key's X event time
 // (the tick count of the key message), and how many ticks ran in between.
 
 #include "host/quillon.h"
+#include "saver/velm.h"
+#include "xdraw/Xapi.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
 DWORD tick_ms = 20;
 LRESULT period = 0;
+int mode_row = -1;  // a catalogue row drawn instead of the busy ticks
 
 DWORD EnvironmentNumber(const char* name, DWORD fallback)
 {
@@ -73,8 +79,20 @@ LRESULT CALLBACK LatencySaverProc(HWND window, UINT message, WPARAM wparam, LPAR
         if (!timeline.close_seen)
             timeline.close_seen = GetTickCount();
         break;
+    case WM_CREATE:
+        if (mode_row >= 0) {
+            RECT client;
+            GetClientRect(window, &client);
+            attach_drawing_surface(window, client, GetDC(window));
+            start_mode_at(static_cast<int>(std::time(nullptr)), mode_row);
+        }
+        break;
     case WM_DESTROY:
         timeline.destroyed = GetTickCount();
+        if (mode_row >= 0) {
+            stop_mode();
+            release_drawing_surface();
+        }
         break;
     default:
         break;
@@ -84,6 +102,8 @@ LRESULT CALLBACK LatencySaverProc(HWND window, UINT message, WPARAM wparam, LPAR
         if (timeline.key_seen)
             ++timeline.ticks_after_key_seen;
         timeline.last_tick_start = start;
+        if (mode_row >= 0)
+            return draw_tick();
         KeepBusy(tick_ms);
         return period;
     }
@@ -101,6 +121,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     tick_ms = EnvironmentNumber("KOSAVER_BENCH_TICK_MS", tick_ms);
     period = static_cast<LRESULT>(EnvironmentNumber("KOSAVER_BENCH_PERIOD", 0));
+    char mode[32];
+    const DWORD length = GetEnvironmentVariableA("KOSAVER_BENCH_MODE", mode, sizeof mode);
+    if (length > 0 && length < sizeof mode) {
+        mode_row = find_mode(mode);
+        if (mode_row < 0) {
+            std::fprintf(stderr, "latency_saver: no mode named %s\n", mode);
+            return 2;
+        }
+    }
     const int code = ScrMain(instance, LatencySaverProc, nullptr, nullptr, 0);
     timeline.run_ended = GetTickCount();
     WriteTimeline();

@@ -1,6 +1,8 @@
 // Soak: every catalogue row that has a mode runs many ticks at sizes from 1x1
 // to 3840x2160, meant for the sanitizer build. Live GDI objects must stay
-// bounded while a mode runs and return to where they were after it ends.
+// bounded by the colours in use while a mode runs (a pen and a brush per
+// colour of its table, and two loose ones) and return to where they were after
+// it ends.
 //   soak [--long] [--mode NAME]
 // Prints one line per row and size; exits non-zero on any failure (the
 // sanitizers abort the run themselves on a finding).
@@ -8,11 +10,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "modes/mode.h"
 #include "softgdi/softgdi.h"
 #include "tools/canvas_run.h"
+#include "xdraw/color.h"
 
 namespace {
 
@@ -27,8 +31,19 @@ constexpr SoakSize kSizes[] = {
     {640, 480, 400, 2},   {1920, 1080, 120, 1}, {3840, 2160, 40, 1},
 };
 
-// Pen and brush selected, plus the displaced pair not yet deleted.
-constexpr int kObjectsWhileRunning = 4;
+// The drawing layer keeps one pen and one brush per colour in use; beyond
+// those only a geometric pen, or a pen and brush of a replaced colour table,
+// can be alive while selected.
+constexpr int kLooseObjects = 2;
+
+// The distinct colours of the colour table the row was started with.
+int table_colours()
+{
+    std::set<COLORREF> colours;
+    for (int i = 0; i < colour_table.ramp_count + 2; ++i)
+        colours.insert(RGB(colour_table.red_table[i], colour_table.green_table[i], colour_table.blue_table[i]));
+    return static_cast<int>(colours.size());
+}
 
 bool has_mode(const ModeEntry& row) { return row.init != empty_hook; }
 
@@ -56,10 +71,12 @@ int main(int argc, char** argv)
         for (const SoakSize& size : kSizes) {
             const auto start = std::chrono::steady_clock::now();
             int worst_objects = 0;
+            int bound = 0;
             for (int s = 0; s < size.seeds; ++s) {
                 const int before = softgdi::live_objects();
                 {
                     CanvasRun run(row, 1000003 + 7919 * s + row, size.width, size.height);
+                    bound = 2 * table_colours() + kLooseObjects;
                     for (int t = 0; t < size.ticks * scale; ++t) {
                         run.tick();
                         const int live = softgdi::live_objects() - before;
@@ -77,12 +94,12 @@ int main(int argc, char** argv)
             }
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const bool bounded = worst_objects <= kObjectsWhileRunning;
+            const bool bounded = worst_objects <= bound;
             if (!bounded)
                 ++failures;
-            std::printf("%s %-10s %4dx%-4d %6d ticks x %d  objects <= %d  %.2f s\n", bounded ? "ok  " : "FAIL",
-                        mode_catalogue[row].name, size.width, size.height, size.ticks * scale, size.seeds,
-                        worst_objects, seconds);
+            std::printf("%s %-10s %4dx%-4d %6d ticks x %d  objects %d (bound %d)  %.2f s\n",
+                        bounded ? "ok  " : "FAIL", mode_catalogue[row].name, size.width, size.height,
+                        size.ticks * scale, size.seeds, worst_objects, bound, seconds);
             std::fflush(stdout);
         }
     }

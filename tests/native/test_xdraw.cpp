@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "softgdi/softgdi.h"
+#include "tests/native/toolkit/marks.h"
 #include "xdraw/Xapi.h"
 #include "xdraw/color.h"
 #include "xdraw/utils.h"
@@ -100,8 +102,10 @@ protected:
     void SetUp() override
     {
         build_colour_table(64, 1.0);
+        baseline = softgdi::live_objects();
         xdraw::set_call_log(&log);
         attach_drawing_surface(canvas.window(), RECT{0, 0, 40, 30}, canvas.dc());
+        attach_calls = log;
         log.clear();
     }
     void TearDown() override
@@ -114,22 +118,235 @@ protected:
         drawing_surface = DrawingSurface{};
     }
     GC gc() { return canvas.dc(); }
+    // GDI objects the layer holds now.
+    int objects() const { return softgdi::live_objects() - baseline; }
+    // Every call since the log was attached, read as marks.
+    std::vector<marks::Mark> marks_so_far() const
+    {
+        std::vector<std::string> all = attach_calls;
+        all.insert(all.end(), log.begin(), log.end());
+        return marks::LogReader().read(all);
+    }
+    int count_calls(const std::string& name) const
+    {
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+            return line.compare(0, name.size() + 1, name + " ") == 0;
+        }));
+    }
 
     softgdi::Canvas canvas{40, 30};
     std::vector<std::string> log;
+    std::vector<std::string> attach_calls;
+    int baseline = 0;
 };
 
 TEST_F(Surface, ObjectsStayBoundedAcrossManyForegroundAndLineChanges)
 {
-    const int before = softgdi::live_objects();
+    // Index 66 and beyond read as black, which the table already holds: 66 colours in all.
     for (int i = 0; i < 5000; ++i) {
-        XSetForeground(nullptr, gc(), static_cast<unsigned long>(i % 66));
+        XSetForeground(nullptr, gc(), static_cast<unsigned long>(i % 70));
+        XFillRectangle(nullptr, nullptr, gc(), 0, 0, 2, 2);
         XSetLineAttributes(nullptr, gc(), static_cast<unsigned>(i % 7), i % 3, i % 4, i % 3);
+        ASSERT_LE(objects(), 2 * 66 + 1) << i;  // a pen and a brush per colour, and the geometric pen
     }
-    // The current pen and brush, and the displaced ones not yet deleted.
-    EXPECT_LE(softgdi::live_objects(), before + 4);
+    EXPECT_EQ(objects(), 2 * 66 + 1);
     release_drawing_surface();
-    EXPECT_LE(softgdi::live_objects(), before + 2);
+    EXPECT_EQ(objects(), 0);
+}
+
+// The objects made and alive for a sequence of foreground indices, each with a
+// fill: one pen and one brush per distinct colour, the white pen of creation
+// shared with white.
+TEST_F(Surface, OnePenAndOneBrushPerColourInUse)
+{
+    struct Case {
+        std::vector<int> indices;
+        int colours;
+        bool white;
+    } cases[] = {
+        {{5}, 1, false},
+        {{5, 5, 5, 5}, 1, false},
+        {{5, 9, 5, 9, 5, 9}, 2, false},
+        {{64, 0, 64, 0}, 2, true},
+        {{65, 66, 1000}, 1, false},  // outside the table reads as black
+        {{0, 1, 2, 3, 2, 1, 0}, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.indices));
+        release_drawing_surface();
+        attach_drawing_surface(canvas.window(), RECT{0, 0, 40, 30}, canvas.dc());
+        log.clear();
+        for (int index : c.indices) {
+            XSetForeground(nullptr, gc(), static_cast<unsigned long>(index));
+            XFillRectangle(nullptr, nullptr, gc(), 0, 0, 2, 2);
+        }
+        EXPECT_EQ(count_calls("CreatePen"), c.colours - (c.white ? 1 : 0));
+        EXPECT_EQ(count_calls("CreateSolidBrush"), c.colours);
+        EXPECT_EQ(count_calls("DeleteObject"), 0);
+        EXPECT_EQ(objects(), 2 * c.colours + (c.white ? 0 : 1));
+    }
+}
+
+TEST_F(Surface, BrushIsMadeAndSelectedOnlyForAFill)
+{
+    XSetForeground(nullptr, gc(), 5);
+    XDrawLine(nullptr, nullptr, gc(), 0, 0, 9, 9);
+    XDrawArc(nullptr, nullptr, gc(), 0, 0, 9, 9, 0, 23040);
+    XSetForeground(nullptr, gc(), 6);
+    XDrawLine(nullptr, nullptr, gc(), 0, 0, 9, 9);
+    EXPECT_EQ(count_calls("CreateSolidBrush"), 0);
+    EXPECT_EQ(objects(), 3);  // white, 5 and 6 pens
+    // Each kind of fill selects the foreground's brush first, once.
+    for (int fill = 0; fill < 3; ++fill) {
+        SCOPED_TRACE(fill);
+        XSetForeground(nullptr, gc(), static_cast<unsigned long>(10 + fill));
+        log.clear();
+        const XPoint corners[] = {{1, 1}, {8, 1}, {4, 8}};
+        for (int twice = 0; twice < 2; ++twice) {
+            if (fill == 0)
+                XFillRectangle(nullptr, nullptr, gc(), 1, 1, 8, 8);
+            else if (fill == 1)
+                XFillArc(nullptr, nullptr, gc(), 1, 1, 8, 8, 0, 23040);
+            else
+                XFillPolygon(nullptr, nullptr, gc(), corners, 3, Convex, CoordModeOrigin);
+        }
+        EXPECT_EQ(count_calls("CreateSolidBrush"), 1);
+        EXPECT_EQ(count_calls("SelectObject"), 1);
+        EXPECT_EQ(canvas.pixel(4, 3), marks::table_colour(10 + fill));
+    }
+}
+
+TEST_F(Surface, ForegroundAlreadySelectedMakesNoCall)
+{
+    XSetForeground(nullptr, gc(), 12);
+    log.clear();
+    XSetForeground(nullptr, gc(), 12);
+    XSetForeground(nullptr, gc(), 12);
+    EXPECT_TRUE(log.empty());
+    // The same colour at another index shares the objects too.
+    XSetForeground(nullptr, gc(), 65);
+    log.clear();
+    XSetForeground(nullptr, gc(), 1000);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Surface, GeometricPenIsDeletedOnceDisplaced)
+{
+    XSetForeground(nullptr, gc(), 3);
+    const int kept = objects();
+    for (int i = 0; i < 3; ++i) {
+        XSetLineAttributes(nullptr, gc(), 5, LineSolid, CapRound, JoinRound);
+        EXPECT_EQ(objects(), kept + 1);
+    }
+    XSetForeground(nullptr, gc(), 3);  // the kept pen again; the wide one goes
+    EXPECT_EQ(objects(), kept);
+    XDrawLine(nullptr, nullptr, gc(), 2, 10, 20, 10);
+    EXPECT_EQ(canvas.pixel(10, 10), marks::table_colour(3));
+    EXPECT_EQ(canvas.pixel(10, 11), RGB(0, 0, 0));
+}
+
+TEST_F(Surface, ReleaseRestoresTheOriginalObjectsAndDeletesEveryMadeOne)
+{
+    XSetForeground(nullptr, gc(), 7);
+    XSetLineAttributes(nullptr, gc(), 4, LineSolid, CapRound, JoinRound);
+    XSetForeground(nullptr, gc(), 8);
+    XSetLineAttributes(nullptr, gc(), 4, LineSolid, CapRound, JoinRound);
+    release_drawing_surface();
+    EXPECT_EQ(objects(), 0);
+    // The device context holds what it held before the layer's first selection.
+    EXPECT_EQ(SelectObject(canvas.dc(), GetStockObject(BLACK_PEN)), GetStockObject(BLACK_PEN));
+    EXPECT_EQ(SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH)), GetStockObject(WHITE_BRUSH));
+    // Attached again, the layer makes fresh objects and draws in them.
+    attach_drawing_surface(canvas.window(), RECT{0, 0, 40, 30}, canvas.dc());
+    XSetForeground(nullptr, gc(), 8);
+    XFillRectangle(nullptr, nullptr, gc(), 0, 0, 4, 4);
+    EXPECT_EQ(canvas.pixel(2, 2), marks::table_colour(8));
+}
+
+TEST_F(Surface, NewColourTableDeletesTheKeptObjects)
+{
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 64}) {
+        XSetForeground(nullptr, gc(), static_cast<unsigned long>(i));
+        XFillRectangle(nullptr, nullptr, gc(), 0, 0, 2, 2);
+    }
+    EXPECT_EQ(objects(), 2 * 11);
+    build_colour_table(64, 0.4f);
+    // The selected pen and brush stay until displaced; every other kept object is gone.
+    EXPECT_EQ(objects(), 2);
+    log.clear();
+    // White is white in both tables, yet its objects are made anew, and the old ones go.
+    XSetForeground(nullptr, gc(), 64);
+    XFillRectangle(nullptr, nullptr, gc(), 0, 0, 2, 2);
+    EXPECT_EQ(count_calls("CreatePen"), 1);
+    EXPECT_EQ(count_calls("CreateSolidBrush"), 1);
+    EXPECT_EQ(count_calls("DeleteObject"), 2);
+    EXPECT_EQ(objects(), 2);
+    XSetForeground(nullptr, gc(), 0);
+    XDrawLine(nullptr, nullptr, gc(), 0, 10, 20, 10);
+    XFillRectangle(nullptr, nullptr, gc(), 0, 0, 4, 4);
+    EXPECT_EQ(canvas.pixel(5, 10), RGB(255, 152, 152));  // entry 0 at saturation 0.4
+    EXPECT_EQ(canvas.pixel(2, 2), RGB(255, 152, 152));
+    EXPECT_EQ(objects(), 4);
+}
+
+// A scene of random colours, pens and figures drawn through the layer leaves
+// the same pixels as the same figures drawn with a fresh pen and brush made,
+// selected and deleted for every foreground change, and the call log read as
+// marks gives every figure the colour it was drawn in.
+TEST_F(Surface, KeptObjectsDrawTheSamePixelsAsFreshOnes)
+{
+    softgdi::Canvas fresh(40, 30);
+    HDC f = fresh.dc();
+    HGDIOBJ fresh_pen = nullptr, fresh_brush = nullptr;
+    auto fresh_select = [&](HGDIOBJ& held, HGDIOBJ made) {
+        SelectObject(f, made);
+        if (held)
+            DeleteObject(held);
+        held = made;
+    };
+    fresh_select(fresh_pen, CreatePen(PS_SOLID, 0, RGB(255, 255, 255)));
+
+    std::vector<COLORREF> expected_colours;
+    COLORREF colour = RGB(255, 255, 255);
+    COLORREF fill = RGB(255, 255, 255);  // the canvas's own white brush until the first foreground
+    seed_random(99);
+    for (int step = 0; step < 400; ++step) {
+        const int what = random_below(6);
+        const int a = random_below(40), b = random_below(30), c = random_below(40), d = random_below(30);
+        if (what == 0) {
+            const int index = random_below(70);
+            XSetForeground(nullptr, gc(), static_cast<unsigned long>(index));
+            colour = fill = index < 66 ? marks::table_colour(index) : RGB(0, 0, 0);
+            fresh_select(fresh_pen, CreatePen(PS_SOLID, 0, colour));
+            fresh_select(fresh_brush, CreateSolidBrush(colour));
+        } else if (what == 1) {
+            const unsigned width = static_cast<unsigned>(1 + random_below(4));
+            XSetLineAttributes(nullptr, gc(), width, LineSolid, CapRound, JoinRound);
+            const LOGBRUSH brush = {BS_SOLID, colour, 0};
+            fresh_select(fresh_pen, ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_ROUND | PS_JOIN_ROUND, width, &brush,
+                                                 0, nullptr));
+        } else if (what <= 3) {
+            XDrawLine(nullptr, nullptr, gc(), a, b, c, d);
+            MoveToEx(f, a, b, nullptr);
+            LineTo(f, c, d);
+            expected_colours.push_back(colour);
+        } else {
+            XFillRectangle(nullptr, nullptr, gc(), std::min(a, c), std::min(b, d),
+                           static_cast<unsigned>(std::abs(c - a)), static_cast<unsigned>(std::abs(d - b)));
+            Rectangle(f, std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d));
+            expected_colours.push_back(fill);
+        }
+    }
+    EXPECT_EQ(canvas.rgb(), fresh.rgb());
+
+    std::vector<COLORREF> read_colours;
+    for (const marks::Mark& m : marks_so_far())
+        read_colours.push_back(m.colour);
+    EXPECT_EQ(read_colours, expected_colours);
+
+    DeleteObject(SelectObject(f, GetStockObject(BLACK_PEN)));
+    if (fresh_brush)
+        DeleteObject(SelectObject(f, GetStockObject(WHITE_BRUSH)));
 }
 
 TEST_F(Surface, LineAttributesMapToGeometricPenStyles)
@@ -147,18 +364,19 @@ TEST_F(Surface, LineAttributesMapToGeometricPenStyles)
     for (const Case& c : cases) {
         log.clear();
         XSetLineAttributes(nullptr, gc(), 5, c.line, c.cap, c.join);
-        ASSERT_GE(log.size(), 2u);
-        EXPECT_EQ(log[1], "ExtCreatePen " + std::to_string(c.style) + " 5 0") << c.line << c.cap << c.join;
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log[0], "ExtCreatePen " + std::to_string(c.style) + " 5 0") << c.line << c.cap << c.join;
     }
 }
 
 TEST_F(Surface, ForegroundDropsTheLineAttributes)
 {
     XSetLineAttributes(nullptr, gc(), 5, LineSolid, CapRound, JoinRound);
-    log.clear();
     XSetForeground(nullptr, gc(), 32);
-    EXPECT_EQ(log[2], "CreatePen 0 0 " + std::to_string(RGB(0, 255, 255)));
     XDrawLine(nullptr, nullptr, gc(), 2, 10, 20, 10);
+    const std::vector<marks::Mark> drawn = marks_so_far();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].pen, marks::thin_pen(32));
     EXPECT_EQ(canvas.pixel(10, 10), RGB(0, 255, 255));
     EXPECT_EQ(canvas.pixel(10, 11), RGB(0, 0, 0));
     EXPECT_EQ(canvas.pixel(10, 9), RGB(0, 0, 0));
