@@ -111,15 +111,15 @@ private:
 ObjectPool pool;
 
 SoftObject stock_objects[] = {
-    {ObjectKind::Brush, true, RGB(255, 255, 255), 0, 0, false},
-    {ObjectKind::Brush, true, RGB(192, 192, 192), 0, 0, false},
-    {ObjectKind::Brush, true, RGB(128, 128, 128), 0, 0, false},
-    {ObjectKind::Brush, true, RGB(64, 64, 64), 0, 0, false},
-    {ObjectKind::Brush, true, RGB(0, 0, 0), 0, 0, false},
-    {ObjectKind::Brush, true, 0, 0, 0, true},
-    {ObjectKind::Pen, true, RGB(255, 255, 255), PS_SOLID, 0, false},
-    {ObjectKind::Pen, true, RGB(0, 0, 0), PS_SOLID, 0, false},
-    {ObjectKind::Pen, true, 0, PS_NULL, 0, true},
+    {ObjectKind::Brush, true, RGB(255, 255, 255), 0, 0, false, false},
+    {ObjectKind::Brush, true, RGB(192, 192, 192), 0, 0, false, false},
+    {ObjectKind::Brush, true, RGB(128, 128, 128), 0, 0, false, false},
+    {ObjectKind::Brush, true, RGB(64, 64, 64), 0, 0, false, false},
+    {ObjectKind::Brush, true, RGB(0, 0, 0), 0, 0, false, false},
+    {ObjectKind::Brush, true, 0, 0, 0, true, false},
+    {ObjectKind::Pen, true, RGB(255, 255, 255), PS_SOLID, 0, false, false},
+    {ObjectKind::Pen, true, RGB(0, 0, 0), PS_SOLID, 0, false, false},
+    {ObjectKind::Pen, true, 0, PS_NULL, 0, true, false},
 };
 
 // ---- Pixels and spans ----------------------------------------------------

@@ -437,7 +437,9 @@ TEST(Grav, DrawDoesNothingAfterReleaseUntilTheNextInit)
     orrery.run().release();
     orrery.run().tick();
     EXPECT_TRUE(orrery.run().calls().empty());
-    EXPECT_TRUE(same_marks(orrery.run().init(), second.start(orrery.run().pen(), orrery.run().brush(), held_foreground())));
+    // A fill takes the brush of the foreground held since the last tick, however
+    // late the drawing layer selects it.
+    EXPECT_TRUE(same_marks(orrery.run().init(), second.start(orrery.run().pen(), held_foreground(), held_foreground())));
     EXPECT_TRUE(same_marks(orrery.run().tick(), second_tick));
 }
 
