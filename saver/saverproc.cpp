@@ -30,16 +30,13 @@ LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     }
     case WM_DESTROY: {
         stop_mode();
-        release_drawing_surface();
-        // The drawing layer leaves its last pen and brush selected; a preview
-        // in the Modes page comes and goes many times in one process, so they
-        // are freed here and the context is given back.
+        // The drawing layer puts the context's own pen and brush back and
+        // deletes what it made; the context goes back to the window, as a
+        // preview in the Modes page comes and goes many times in one process.
         HDC dc = drawing_surface.device_context;
-        if (dc) {
-            DeleteObject(SelectObject(dc, GetStockObject(BLACK_PEN)));
-            DeleteObject(SelectObject(dc, GetStockObject(WHITE_BRUSH)));
+        release_drawing_surface();
+        if (dc)
             ReleaseDC(window, dc);
-        }
         drawing_surface = DrawingSurface{};
         break;
     }

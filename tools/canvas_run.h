@@ -2,8 +2,7 @@
 // the tests.
 //
 // SurfaceCanvas: a canvas with the drawing surface attached as SaverProc
-// attaches it at WM_CREATE, and at its end released as at WM_DESTROY, with the
-// pen and brush still selected deleted as the window's end would take them.
+// attaches it at WM_CREATE, and at its end released as at WM_DESTROY.
 //
 // CanvasRun: a catalogue row started on such a canvas as a saver started at
 // second `seed` would have started it had its pick fallen on that row, its
@@ -23,8 +22,6 @@ public:
     ~SurfaceCanvas()
     {
         release_drawing_surface();
-        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(BLACK_PEN)));
-        DeleteObject(SelectObject(canvas_.dc(), GetStockObject(WHITE_BRUSH)));
         drawing_surface = DrawingSurface{};
     }
     SurfaceCanvas(const SurfaceCanvas&) = delete;

@@ -111,9 +111,6 @@ protected:
     void TearDown() override
     {
         release_drawing_surface();
-        // What a window's end does for the pen and brush still selected.
-        DeleteObject(SelectObject(canvas.dc(), GetStockObject(BLACK_PEN)));
-        DeleteObject(SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH)));
         xdraw::set_call_log(nullptr);
         drawing_surface = DrawingSurface{};
     }

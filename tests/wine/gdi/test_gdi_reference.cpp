@@ -264,12 +264,10 @@ std::vector<Tick> run_row(const ReferenceRow& r, DibCanvas& canvas, int tick_cou
     return ticks;
 }
 
-void end_row(HDC dc)
+void end_row()
 {
     stop_mode();
     release_drawing_surface();
-    DeleteObject(SelectObject(dc, GetStockObject(BLACK_PEN)));
-    DeleteObject(SelectObject(dc, GetStockObject(WHITE_BRUSH)));
     reset_mode_driver();
     set_clock_time_source(nullptr);
 }
@@ -425,7 +423,7 @@ TEST(GdiModes, FirstTicksMatchTheNativeBuild)
         ASSERT_TRUE(live.ok());
         const std::vector<Tick> live_log = run_row(r, live, r.ticks);
         const RgbImage live_image = live.image();
-        end_row(live.dc());
+        end_row();
 
         DibCanvas replayed(r.width, r.height);
         ASSERT_TRUE(replayed.ok());
@@ -445,7 +443,7 @@ TEST(GdiModes, FirstTicksMatchTheNativeBuild)
             DibCanvas live_then(r.width, r.height), native_then(r.width, r.height);
             ASSERT_TRUE(live_then.ok() && native_then.ok());
             run_row(r, live_then, diverges);
-            end_row(live_then.dc());
+            end_row();
             replay(native_then.dc(), std::vector<Tick>(native_log.begin(), native_log.begin() + diverges + 1));
             live_diff = compare(live_then.image(), native_then.image(), std::string("row-") + r.name + "-parted");
         }
