@@ -142,7 +142,8 @@ bool Lit(const std::string& picture) { return picture.find('#') != std::string::
 int ThreadsOfThisProcess()
 {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry = {sizeof entry};
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
     int count = 0;
     for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
         count += entry.th32OwnerProcessID == GetCurrentProcessId();
@@ -402,8 +403,9 @@ TEST_F(ModesPageTest, TheSaverHonoursTheStoredChoice)
         EXPECT_TRUE((c.allowed >> chosen_mode_index()) & 1u) << mode_catalogue[chosen_mode_index()].name;
         EXPECT_EQ(allowed_mode_set(), c.allowed);
         EXPECT_EQ(current_mode_pace(), c.pace == 1 ? kPaceGentle : kPaceAsDesigned);
-        if (c.galaxy_period >= 0)
+        if (c.galaxy_period >= 0) {
             EXPECT_EQ(SendMessageA(saver, SCRM_TIMER, 0, 0), c.galaxy_period);
+        }
         DestroyWindow(saver);
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
