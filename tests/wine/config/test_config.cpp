@@ -717,7 +717,7 @@ TEST_F(ConfigDialogTest, TheConfigurationCommandLinesOpenTheSheet)
             char name[64] = {};
             GetClassNameA(GetDlgItem(page, IDC_CORNERS), name, sizeof name);
             EXPECT_STREQ(name, "QuillonMonitorClass");
-            SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            PressSheetButton(sheet, PSBTN_CANCEL);
         }
         EXPECT_EQ(WaitForSingleObject(process.hProcess, kPatience), WAIT_OBJECT_0);
         DWORD code = 99;
