@@ -65,7 +65,8 @@ struct SaverWindowSearch {
     HWND found;
 };
 
-BOOL CALLBACK MatchSaverWindow(HWND window, LPARAM lparam)
+// One window, top-level or a descendant (EnumChildWindows visits them all).
+BOOL CALLBACK MatchSaverChild(HWND window, LPARAM lparam)
 {
     SaverWindowSearch* search = reinterpret_cast<SaverWindowSearch*>(lparam);
     DWORD process = 0;
@@ -76,8 +77,14 @@ BOOL CALLBACK MatchSaverWindow(HWND window, LPARAM lparam)
         search->found = window;
         return FALSE;
     }
-    EnumChildWindows(window, MatchSaverWindow, lparam);
-    return search->found == nullptr;
+    return TRUE;
+}
+
+BOOL CALLBACK MatchSaverWindow(HWND window, LPARAM lparam)
+{
+    if (MatchSaverChild(window, lparam))
+        EnumChildWindows(window, MatchSaverChild, lparam);
+    return reinterpret_cast<SaverWindowSearch*>(lparam)->found == nullptr;
 }
 
 // The saver window of a process, full screen or inside another program's
