@@ -148,6 +148,13 @@ BOOL ShowControlHelp(HWND control, bool host_control, UINT command, const DWORD*
     return config_help_viewer(control, file.text, command, reinterpret_cast<ULONG_PTR>(contexts));
 }
 
+// The sheet is ending (it has no Apply button, so OK and Cancel both end
+// it): from here on its controls no longer speak for the settings. The
+// control that still has the focus when Escape or Alt+F4 ends the sheet
+// reports losing it as the sheet is destroyed, after the restore; read
+// then, it would write the abandoned value back over the restored one.
+void StopReadingControls(GeneralDialog* general) { general->updating = 1; }
+
 GeneralDialog* PageObject(HWND page) { return reinterpret_cast<GeneralDialog*>(GetWindowLongPtrA(page, DWLP_USER)); }
 
 INT_PTR OnPageNotify(HWND page, GeneralDialog* general, const NMHDR* header)
@@ -155,6 +162,7 @@ INT_PTR OnPageNotify(HWND page, GeneralDialog* general, const NMHDR* header)
     switch (header->code) {
     case PSN_RESET:
         HostDebugLine("Quillon: GeneralDlgProc: PSN_RESET - reverting back");
+        StopReadingControls(general);
         if (general->Revert() == 1) {
             general->WriteRegistry();
             general->NotifyChange(page, 0);
@@ -162,6 +170,7 @@ INT_PTR OnPageNotify(HWND page, GeneralDialog* general, const NMHDR* header)
         break;
     case PSN_APPLY:
         HostDebugLine("Quillon: GeneralDlgProc: PSN_APPLY - remembering current values");
+        StopReadingControls(general);
         general->Remember();
         general->NotifyChange(page, 1);  // the registry holds the values already
         break;

@@ -44,7 +44,7 @@ public:
     void ControlChanged(HWND page);
     LRESULT NotifyChange(HWND page, int accepted);
 
-    int32_t updating;  // non-zero while the General page fills its controls
+    int32_t updating;  // non-zero while the General page fills its controls, and once the sheet ends
     uint8_t corners[kCornerCount];
     uint8_t saved_corners[kCornerCount];
     int32_t mute_sound;

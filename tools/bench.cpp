@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "modes/mode.h"
 #include "tools/bench_options.h"
@@ -14,9 +15,15 @@
 
 int main(int argc, char** argv)
 {
+    const char* usage = "usage: bench [--mode NAME] [--ticks N] [--size WxH] [--seed S]\n";
+    if (wants_usage(argc, argv)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     BenchOptions options;
-    if (!parse_bench_options(argc, argv, 200, &options)) {
-        std::fprintf(stderr, "usage: bench [--mode NAME] [--ticks N] [--size WxH] [--seed S]\n");
+    const std::string error = parse_bench_options(argc, argv, 200, &options);
+    if (!error.empty()) {
+        std::fprintf(stderr, "bench: %s\n", error.c_str());
         return 2;
     }
     const int ticks = options.ticks;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "modes/clock.h"
+#include "tools/bench_options.h"
 #include "tools/canvas_run.h"
 
 namespace {
@@ -87,6 +88,12 @@ int main(int argc, char** argv)
     const char* out = nullptr;
     long ticks = -1, seed = -1, every = 0;
     long clock_start = -1;
+    const char* usage =
+        "usage: render --mode NAME --size WxH --ticks N --seed S --out FILE.png [--every K] [--clock T]";
+    if (wants_usage(argc, argv)) {
+        std::printf("%s\n", usage);
+        return 0;
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (i + 1 >= argc)
@@ -115,11 +122,11 @@ int main(int argc, char** argv)
         }
     }
     if (!mode || !size || !out || ticks < 0 || seed < 0)
-        fail("usage: render --mode NAME --size WxH --ticks N --seed S --out FILE.png [--every K] [--clock T]");
+        fail(usage);
 
     const int row = find_mode(mode);
-    if (row < 0)
-        fail("unknown mode " + std::string(mode));
+    if (row < 0 || mode_catalogue[row].init == empty_hook)
+        fail("unknown mode " + std::string(mode) + " (modes: " + built_mode_names() + ")");
 
     int width = 0, height = 0;
     char extra = 0;
@@ -127,14 +134,18 @@ int main(int argc, char** argv)
         width > kMaxSide || height > kMaxSide)
         fail("bad size " + std::string(size) + " (WxH, 1.." + std::to_string(kMaxSide) + ")");
 
+    // Only PNG is written, so a name that says otherwise is refused rather
+    // than filled with PNG under a misleading name.
+    const std::string out_name = out;
+    if (out_name.size() <= 4 || out_name.compare(out_name.size() - 4, 4, ".png") != 0)
+        fail("the output " + out_name + " must be a .png file");
+
     // Open the output first so that an unwritable path fails before any drawing.
     std::FILE* final_file = std::fopen(out, "wb");
     if (!final_file)
         fail("cannot write " + std::string(out));
 
-    std::string stem = out;
-    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0)
-        stem.resize(stem.size() - 4);
+    const std::string stem = out_name.substr(0, out_name.size() - 4);
 
     const long long period_ms = mode_catalogue[row].delay / 1000;
     if (clock_start >= 0) {

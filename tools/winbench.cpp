@@ -158,9 +158,15 @@ double run_row(HWND window, int row, int seed, int ticks, std::vector<std::vecto
 
 int main(int argc, char** argv)
 {
+    const char* usage = "usage: winbench [--mode NAME] [--ticks N] [--seed S]\n";
+    if (wants_usage(argc, argv)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     BenchOptions options;
-    if (!parse_bench_options(argc, argv, 50, &options)) {
-        std::fprintf(stderr, "usage: winbench [--mode NAME] [--ticks N] [--seed S]\n");
+    const std::string error = parse_bench_options(argc, argv, 50, &options);
+    if (!error.empty()) {
+        std::fprintf(stderr, "winbench: %s\n", error.c_str());
         return 2;
     }
     const int ticks = options.ticks, seed = options.seed;

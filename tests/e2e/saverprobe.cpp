@@ -5,6 +5,8 @@
 //       Waits for a calendar second whose random pick (and the next one's)
 //       falls on a catalogue row that has a mode, then runs PROGRAM ARGS and
 //       exits with its exit code. The saver itself has no switch for a mode.
+//       For a command line that makes a saver window (/s, /p) it prints
+//       "pick: NAME", the mode that window picked.
 //   saverprobe preview SAVER FORM
 //       Opens a window, starts SAVER with "/p" and the window's handle written
 //       as FORM says (decimal, colon, hex), checks that the preview fills the
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -55,15 +58,89 @@ void Check(bool ok, const char* format, ...)
         ++failures;
 }
 
-void WaitForDrawingPick()
+void WaitForDrawingPick() { drawing_pick::WaitForDrawingPick(); }
+
+struct SaverWindowSearch {
+    DWORD process;
+    HWND found;
+};
+
+// One window, top-level or a descendant (EnumChildWindows visits them all).
+BOOL CALLBACK MatchSaverChild(HWND window, LPARAM lparam)
 {
-    const int row = drawing_pick::WaitForDrawingPick();
-    std::printf("pick: row %d (%s)\n", row, mode_catalogue[row].name);
-    std::fflush(stdout);
+    SaverWindowSearch* search = reinterpret_cast<SaverWindowSearch*>(lparam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (process == search->process && std::strcmp(name, "KoScreenSaverClass") == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK MatchSaverWindow(HWND window, LPARAM lparam)
+{
+    if (MatchSaverChild(window, lparam))
+        EnumChildWindows(window, MatchSaverChild, lparam);
+    return reinterpret_cast<SaverWindowSearch*>(lparam)->found == nullptr;
+}
+
+// The saver window of a process, full screen or inside another program's
+// window, or null.
+HWND SaverWindowOf(DWORD process)
+{
+    SaverWindowSearch search = {process, nullptr};
+    EnumWindows(MatchSaverWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Whether a saver command line ends in a saver window, which picks a mode
+// at its creation: the full-screen run and the preview (letters s, p, l).
+bool PicksAMode(int argc, char** argv)
+{
+    if (argc < 2)
+        return false;
+    const char* option = argv[1];
+    if (*option == '-')
+        ++option;
+    if (*option == '/')
+        ++option;
+    const char letter = static_cast<char>(*option | 0x20);
+    return letter == 's' || letter == 'p' || letter == 'l';
+}
+
+// Watches for the saver's window and prints the mode it picked: the pick is
+// a function of the second in which the window was created, which lies
+// between the last look that did not find the window and the first that
+// did. When a second began in between, both candidates are named.
+void ReportPick(HANDLE process, DWORD process_id)
+{
+    std::time_t before = std::time(nullptr);
+    for (;;) {
+        if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
+            return;
+        const bool found = SaverWindowOf(process_id) != nullptr;
+        const std::time_t now = std::time(nullptr);
+        if (found) {
+            const int first = drawing_pick::PickedRow(static_cast<int32_t>(before));
+            const int last = drawing_pick::PickedRow(static_cast<int32_t>(now));
+            if (first == last)
+                std::printf("pick: %s\n", mode_catalogue[first].name);
+            else
+                std::printf("pick: %s or %s (the window came as a second began)\n", mode_catalogue[first].name,
+                            mode_catalogue[last].name);
+            std::fflush(stdout);
+            return;
+        }
+        before = now;
+        Sleep(5);
+    }
 }
 
 // Starts a program; its process handle, or null.
-HANDLE Start(const std::string& command_line)
+HANDLE Start(const std::string& command_line, DWORD* process_id = nullptr)
 {
     std::vector<char> line(command_line.begin(), command_line.end());
     line.push_back('\0');
@@ -73,6 +150,8 @@ HANDLE Start(const std::string& command_line)
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return nullptr;
     CloseHandle(process.hThread);
+    if (process_id)
+        *process_id = process.dwProcessId;
     return process.hProcess;
 }
 
@@ -236,13 +315,16 @@ int RunAtPick(int argc, char** argv)
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     if (job)
         SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
-    HANDLE process = Start(command_line);
+    DWORD process_id = 0;
+    HANDLE process = Start(command_line, &process_id);
     if (process && job)
         AssignProcessToJobObject(job, process);
     if (!process) {
         std::printf("cannot start %s\n", command_line.c_str());
         return 125;
     }
+    if (PicksAMode(argc, argv))
+        ReportPick(process, process_id);
     WaitForSingleObject(process, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process, &code);

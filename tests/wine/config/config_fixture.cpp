@@ -305,9 +305,30 @@ void Sheet::SetEditText(int id, const char* text) const
 
 void Sheet::Click(int id) const { SendMessageA(Item(id), BM_CLICK, 0, 0); }
 
-void Sheet::PressOk() const { SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0); }
+void PressSheetButton(HWND sheet, int button) { PostMessageA(sheet, PSM_PRESSBUTTON, button, 0); }
 
-void Sheet::PressCancel() const { SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0); }
+bool WaitUntilGone(HWND window, DWORD patience)
+{
+    const DWORD start = GetTickCount();
+    while (IsWindow(window)) {
+        if (GetTickCount() - start > patience)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+void Sheet::PressOk() const
+{
+    PressSheetButton(sheet, PSBTN_OK);
+    EXPECT_TRUE(WaitUntilGone(sheet)) << "OK did not end the sheet";
+}
+
+void Sheet::PressCancel() const
+{
+    PressSheetButton(sheet, PSBTN_CANCEL);
+    EXPECT_TRUE(WaitUntilGone(sheet)) << "Cancel did not end the sheet";
+}
 
 int RunConfigDialog(HWND parent, int active, const std::function<void(const Sheet&)>& script)
 {
@@ -322,7 +343,7 @@ int RunConfigDialog(HWND parent, int active, const std::function<void(const Shee
         // Posted: by now the dialog's thread may have left the sheet and be
         // waiting for this one.
         if (IsWindow(sheet))
-            PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            PressSheetButton(sheet, PSBTN_CANCEL);
     });
     const int result = DoConfigDialog(parent, active);
     helper.join();

@@ -91,6 +91,16 @@ HWND WaitForWindow(const char* class_name, const char* caption, DWORD patience =
 
 // ---- The property sheet ----
 
+// Presses a button of a property sheet (PSBTN_OK, PSBTN_CANCEL) as a click
+// does: posted. The sheet's modal loop looks at its end only after it takes
+// a message from its queue, so a press sent from another thread ends the
+// sheet only when some other message happens to be posted to that thread
+// later, and a sheet left idle stays up.
+void PressSheetButton(HWND sheet, int button);
+// Waits on the calling (helper) thread until the window is destroyed; false
+// when it outlives the patience.
+bool WaitUntilGone(HWND window, DWORD patience = kPatience);
+
 struct Sheet {
     HWND sheet;
     HWND page;  // the General page
@@ -100,6 +110,7 @@ struct Sheet {
     void Type(int id, const char* text) const;  // replaces the edit's text key by key
     void SetEditText(int id, const char* text) const;
     void Click(int id) const;  // a check box
+    // Press the button and wait until the sheet has ended.
     void PressOk() const;
     void PressCancel() const;
 };

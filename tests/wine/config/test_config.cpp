@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "config_fixture.h"
@@ -520,6 +522,106 @@ TEST_F(ConfigDialogTest, CancelPutsBackWhatTheRegistryHeldAndSaysSo)
     EXPECT_TRUE(saver.Of(WM_WININICHANGE).empty()) << "only OK tells the whole system";
 }
 
+namespace {
+
+// Every value the General page writes, as the registry holds it.
+std::string SettingsInRegistry()
+{
+    std::string all;
+    for (const char* name : {"Password Delay", "Password Delay Index", "Mouse Threshold", "Mouse Threshold Index",
+                             "Mute Sound", "Active Config"})
+        all += std::string(name) + "=" + std::to_string(Word(name)) + " ";
+    return all + "Mouse Corners=" + Text("Mouse Corners");
+}
+
+// The control that has the keyboard focus in the sheet's thread.
+HWND FocusOf(HWND sheet)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(sheet, nullptr), &info);
+    return info.hwndFocus;
+}
+
+// A key as the keyboard delivers it: posted to the window with the focus,
+// where the sheet's own loop takes it.
+void PostKey(HWND window, UINT key)
+{
+    PostMessageA(window, WM_KEYDOWN, key, 1);
+    PostMessageA(window, WM_KEYUP, key, 1 | 3u << 30);
+}
+
+} // namespace
+
+TEST_F(ConfigDialogTest, EscapeAndAltF4RestoreAsCancelDoesWhileTheChangedControlHasTheFocus)
+{
+    struct Change {
+        const char* what;
+        int id;
+        std::function<void(HWND control)> make;  // by keyboard, leaving the focus in the control
+    };
+    const Change changes[] = {
+        {"mouse sensitivity: Down", IDC_MOUSE_LIST, [](HWND c) { PostKey(c, VK_DOWN); }},
+        {"delay: typed", IDC_DELAY_EDIT,
+         [](HWND c) {
+             SendMessageA(c, EM_SETSEL, 0, -1);
+             PostMessageA(c, WM_CHAR, '7', 1);
+         }},
+        {"delay: the up arrow", IDC_DELAY_EDIT, [](HWND c) { PostKey(c, VK_UP); }},
+        {"delay unit: Up", IDC_DELAY_UNIT, [](HWND c) { PostKey(c, VK_UP); }},
+        {"mute: Space", IDC_MUTE, [](HWND c) { PostKey(c, VK_SPACE); }},
+        {"active configuration: Space", IDC_ACTIVE_CONFIG, [](HWND c) { PostKey(c, VK_SPACE); }},
+    };
+    struct Ending {
+        const char* what;
+        std::function<void(HWND sheet, HWND focus)> end;
+    };
+    const Ending endings[] = {
+        {"Escape", [](HWND, HWND focus) { PostKey(focus, VK_ESCAPE); }},
+        // What Alt+F4 becomes, from the window manager or from the default
+        // key handling: a combo box keeps Alt keys to itself.
+        {"Alt+F4", [](HWND sheet, HWND) { PostMessageA(sheet, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+
+    host_prefs.has_sound = 1;
+    host_prefs.allow_active_config = 1;
+    InstallAgents(true, 1, false, 0);
+    for (const Change& change : changes) {
+        for (const Ending& ending : endings) {
+            SCOPED_TRACE(std::string(change.what) + ", then " + ending.what);
+            DeleteSettings();
+            Preset();
+            SetWord("Active Config", 0);
+            const std::string before = SettingsInRegistry();
+            Recorder saver;
+            RunConfigDialog(saver.window(), 1, [&](const Sheet& s) {
+                HWND control = s.Item(change.id);
+                SendMessageA(s.page, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+                ASSERT_EQ(FocusOf(s.sheet), control);
+                change.make(control);
+                ASSERT_TRUE(PumpUntil([&] { return SettingsInRegistry() != before; }))
+                    << "the change was not written at once";
+                ASSERT_EQ(FocusOf(s.sheet), control) << "the focus left the changed control";
+                ending.end(s.sheet, control);
+                EXPECT_TRUE(WaitUntilGone(s.sheet)) << "the key did not end the sheet";
+            });
+            EXPECT_EQ(SettingsInRegistry(), before);
+            const std::vector<Recorded> told = saver.Of(SCRM_SETTINGSCHANGED);
+            EXPECT_EQ(told.size(), 2u) << "the change and the restore, and nothing after";
+            if (told.size() >= 2) {
+                const GeneralSettings& restored = told[1].settings;
+                EXPECT_EQ(told[1].wparam, 53249u);
+                EXPECT_EQ(restored.password_delay, 120);
+                EXPECT_EQ(restored.mouse_threshold, 200);
+                EXPECT_EQ(restored.mute_sound, 1);
+                EXPECT_EQ(restored.active_config, 0);
+            }
+            EXPECT_EQ(Number("KOSAVER_SAGE_CHANGED_CALLS"), 2);
+            SetVariable("KOSAVER_SAGE_CHANGED_CALLS", nullptr);
+        }
+    }
+}
+
 TEST_F(ConfigDialogTest, CancelWithoutChangesWritesNothing)
 {
     InstallAgents(true, 1, false, 0);
@@ -862,7 +964,7 @@ TEST_F(ConfigDialogTest, TheConfigurationCommandLinesOpenTheSheet)
             char name[64] = {};
             GetClassNameA(GetDlgItem(page, IDC_CORNERS), name, sizeof name);
             EXPECT_STREQ(name, "QuillonMonitorClass");
-            SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            PressSheetButton(sheet, PSBTN_CANCEL);
         }
         EXPECT_EQ(WaitForSingleObject(process.hProcess, kPatience), WAIT_OBJECT_0);
         DWORD code = 99;

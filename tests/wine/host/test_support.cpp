@@ -162,6 +162,66 @@ TEST(AboutBox, ShowsTheVersionAfterTheGroupCaption)
     EXPECT_EQ(has_user_dialog, 0) << "this program brings no About box of its own";
 }
 
+namespace {
+
+struct TextFit {
+    std::string text;
+    int needed_width, room_width, needed_height, room_height;
+};
+
+// Every text of the box's controls measured in the box's own font: the
+// width and height its one line needs beside the room its control gives
+// (a group box keeps room for its frame on both sides of the caption).
+std::vector<TextFit> MeasureTexts(HWND box)
+{
+    std::vector<TextFit> fits;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(box, WM_GETFONT, 0, 0)));
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[32] = {}, text[128] = {};
+        GetClassNameA(child, name, sizeof name);
+        GetWindowTextA(child, text, sizeof text);
+        const LONG style = GetWindowLongA(child, GWL_STYLE);
+        const bool is_static = lstrcmpiA(name, "Static") == 0 && (style & SS_TYPEMASK) <= SS_RIGHT;
+        const bool is_group = lstrcmpiA(name, "Button") == 0 && (style & BS_TYPEMASK) == BS_GROUPBOX;
+        if (!*text || !(is_static || is_group))
+            continue;
+        RECT needed = {0, 0, 0, 0}, room;
+        DrawTextA(dc, text, -1, &needed, DT_CALCRECT | DT_SINGLELINE);
+        GetClientRect(child, &room);
+        fits.push_back({text, needed.right, is_group ? room.right - 16 : room.right, needed.bottom,
+                        is_group ? needed.bottom : room.bottom});
+    }
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    return fits;
+}
+
+} // namespace
+
+TEST(AboutBox, EveryLineFitsWholeInItsControl)
+{
+    std::vector<TextFit> fits;
+    std::thread watcher([&] {
+        for (int i = 0; i < 500; ++i) {
+            HWND box = FindWindowA("#32770", "About Quillon");
+            if (box && IsWindowVisible(box)) {
+                fits = MeasureTexts(box);
+                PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                return;
+            }
+            Sleep(20);
+        }
+    });
+    EXPECT_EQ(DoAboutBox(nullptr), IDOK);
+    watcher.join();
+    ASSERT_GE(fits.size(), 10u) << "the nine lines and the group's caption";
+    for (const TextFit& fit : fits) {
+        EXPECT_LE(fit.needed_width, fit.room_width) << "\"" << fit.text << "\" is cut short";
+        EXPECT_LE(fit.needed_height, fit.room_height) << "\"" << fit.text << "\" is cut off below";
+    }
+}
+
 TEST(HostStrings, EveryStringTheHostNamesIsThere)
 {
     struct Case {
