@@ -29,10 +29,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts the saver with the given arguments in the background, at a second
-# whose random pick falls on a mode that draws.
+# Starts the saver with the given arguments in the background; its output
+# names the mode it picked.
 start_saver() {
-  "$wine_run" "$probe" at-pick "$(winpath "$saver")" "$@" >"$work/saver.out" 2>&1 &
+  "$wine_run" "$probe" run "$(winpath "$saver")" "$@" >"$work/saver.out" 2>&1 &
   saver_pid=$!
 }
 
@@ -70,7 +70,8 @@ lit_fraction() {
 wait_for_drawing() {
   local deadline=$((SECONDS + ${1:-30}))
   while [ $SECONDS -lt $deadline ]; do
-    awk -v f="$(lit_fraction)" 'BEGIN { exit !(f > 0.0005) }' && return 0
+    # Any pixel: some modes draw no more than a line or a few dots at first.
+    awk -v f="$(lit_fraction)" 'BEGIN { exit !(f > 0) }' && return 0
     sleep 0.5
   done
   return 1

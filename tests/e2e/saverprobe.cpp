@@ -1,12 +1,11 @@
 // saverprobe: the Windows side of the end-to-end tests. It starts the real
 // saver in processes of their own and checks what a person would see.
 //
-//   saverprobe at-pick PROGRAM [ARGS...]
-//       Waits for a calendar second whose random pick (and the next one's)
-//       falls on a catalogue row that has a mode, then runs PROGRAM ARGS and
-//       exits with its exit code. The saver itself has no switch for a mode.
-//       For a command line that makes a saver window (/s, /p) it prints
-//       "pick: NAME", the mode that window picked.
+//   saverprobe run PROGRAM [ARGS...]
+//       Runs PROGRAM ARGS at once and exits with its exit code. For a command
+//       line that makes a saver window (/s, /p) it prints "pick: NAME", the
+//       mode that window picked (the saver has no switch for its mode: the
+//       pick is a function of the second its window was created in).
 //   saverprobe preview SAVER FORM
 //       Opens a window, starts SAVER with "/p" and the window's handle written
 //       as FORM says (decimal, colon, hex), checks that the preview fills the
@@ -57,8 +56,6 @@ void Check(bool ok, const char* format, ...)
     if (!ok)
         ++failures;
 }
-
-void WaitForDrawingPick() { drawing_pick::WaitForDrawingPick(); }
 
 struct SaverWindowSearch {
     DWORD process;
@@ -303,12 +300,11 @@ int PreviewIntoVantage(const char* saver)
     return failures ? 1 : 0;
 }
 
-int RunAtPick(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     std::string command_line = Quoted(argv[0]);
     for (int i = 1; i < argc; ++i)
         command_line += std::string(" ") + argv[i];
-    WaitForDrawingPick();
     // The saver goes with this program when this program is ended.
     HANDLE job = CreateJobObjectA(nullptr, nullptr);
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
@@ -349,8 +345,8 @@ void ListChildren(HWND parent, int depth)
 
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && std::strcmp(argv[1], "at-pick") == 0)
-        return RunAtPick(argc - 2, argv + 2);
+    if (argc >= 3 && std::strcmp(argv[1], "run") == 0)
+        return Run(argc - 2, argv + 2);
     if (argc == 4 && std::strcmp(argv[1], "preview") == 0)
         return PreviewIntoWindow(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "vantage") == 0)
@@ -359,7 +355,7 @@ int main(int argc, char** argv)
         ListChildren(GetDesktopWindow(), 0);
         return 0;
     }
-    std::fprintf(stderr, "usage: saverprobe at-pick PROGRAM [ARGS...] | preview SAVER decimal|colon|hex | "
+    std::fprintf(stderr, "usage: saverprobe run PROGRAM [ARGS...] | preview SAVER decimal|colon|hex | "
                          "vantage SAVER | windows\n");
     return 2;
 }

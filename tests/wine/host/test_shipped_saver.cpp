@@ -1,11 +1,11 @@
 // The shipped application on the real host: SaverProc and the mode driver,
-// full screen and in a preview, started at a second whose random pick falls
-// on a row with a mode. It draws, closes with exit code 2 and releases the
-// mode when the window goes.
+// full screen and in a preview. It draws the mode its start second picks,
+// closes with exit code 2 and releases the mode when the window goes.
 
 #include "host_test.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "saver/velm.h"
 #include "tests/e2e/drawing_pick.h"
@@ -19,21 +19,50 @@ namespace {
 
 constexpr DWORD kPatience = 20000;  // ms
 
-// How many sampled pixels of the window's client area are not black.
+// How many pixels of the window's client area are not black: every pixel,
+// as some modes draw only a line or a few dots.
 int LitPixels(HWND window)
 {
     RECT client;
     GetClientRect(window, &client);
+    if (client.right <= 0 || client.bottom <= 0)
+        return 0;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
     HDC dc = GetDC(window);
+    HDC copy = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     int lit = 0;
-    for (int y = 0; y < client.bottom; y += 3)
-        for (int x = 0; x < client.right; x += 3) {
-            const COLORREF c = GetPixel(dc, x, y);
-            if (c != CLR_INVALID && (c & 0xFFFFFF) != 0)
-                ++lit;
-        }
+    if (copy && bitmap && bits) {
+        HGDIOBJ previous = SelectObject(copy, bitmap);
+        BitBlt(copy, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+        GdiFlush();
+        const uint32_t* pixel = static_cast<const uint32_t*>(bits);
+        for (long i = 0; i < static_cast<long>(client.right) * client.bottom; ++i)
+            lit += (pixel[i] & 0xFFFFFF) != 0;
+        SelectObject(copy, previous);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    if (copy)
+        DeleteDC(copy);
     ReleaseDC(window, dc);
     return lit;
+}
+
+// Whether `row` is the pick of a second from `first` to `last`.
+bool PickedInSeconds(int row, std::time_t first, std::time_t last)
+{
+    for (std::time_t second = first; second <= last; ++second)
+        if (drawing_pick::PickedRow(static_cast<int32_t>(second)) == row)
+            return true;
+    return false;
 }
 
 // From a thread of its own: waits for the saver window, then for it to draw,
@@ -75,7 +104,7 @@ TEST(ShippedSaver, DrawsFullScreenAndClosesWithTwo)
 {
     RegistryValue use_password(HKEY_CURRENT_USER, kDesktopKey, "ScreenSaveUsePassword");
     use_password.Delete();
-    const int row = drawing_pick::WaitForDrawingPick();
+    const std::time_t before = std::time(nullptr);
     int result;
     int lit;
     {
@@ -83,8 +112,9 @@ TEST(ShippedSaver, DrawsFullScreenAndClosesWithTwo)
         result = ScrMainOn("kosaver.scr /s", GetModuleHandleA(nullptr), SaverProc, nullptr, nullptr, 0);
         lit = watcher.lit;
     }
+    const int row = chosen_mode_index();
     EXPECT_EQ(result, 2);
-    EXPECT_EQ(chosen_mode_index(), row);
+    EXPECT_TRUE(PickedInSeconds(row, before, std::time(nullptr))) << "mode " << mode_catalogue[row].name;
     EXPECT_GT(lit, 0) << "mode " << mode_catalogue[row].name;
     EXPECT_EQ(current_mode_entry(), nullptr) << "the mode was released with the window";
 }
@@ -96,7 +126,6 @@ TEST(ShippedSaver, APreviewDrawsInsideItsWindow)
     char line[64];
     std::snprintf(line, sizeof line, "kosaver.scr /p %lu",
                   static_cast<unsigned long>(reinterpret_cast<uintptr_t>(parent)));
-    const int row = drawing_pick::WaitForDrawingPick();
     int result;
     int lit;
     {
@@ -104,6 +133,7 @@ TEST(ShippedSaver, APreviewDrawsInsideItsWindow)
         result = ScrMainOn(line, GetModuleHandleA(nullptr), SaverProc, nullptr, nullptr, 0);
         lit = watcher.lit;
     }
+    const int row = chosen_mode_index();
     EXPECT_EQ(result, 2);
     EXPECT_GT(lit, 0) << "mode " << mode_catalogue[row].name;
     EXPECT_EQ(current_mode_entry(), nullptr);
