@@ -5,7 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 state=${KOSAVER_WINE_STATE:-$here/build/win32}
-[ -n "${DISPLAY:-}" ] || export DISPLAY=$(cat "$state/display")
+[ -n "${DISPLAY:-}" ] || [ ! -f "$state/display" ] || export DISPLAY=$(cat "$state/display")
 export WINEPREFIX=${KOSAVER_WINEPREFIX:-$state/wineprefix}
 wine_run=$here/scripts/wine-run
 saver=$BUILD/host/kosaver.scr

@@ -16,6 +16,8 @@
 #include "host/saver_windows.h"
 #include "host/timer.h"
 
+#include <psapi.h>
+
 using namespace config_test;
 
 namespace {
@@ -975,6 +977,46 @@ TEST_F(ConfigDialogTest, TheConfigurationCommandLinesOpenTheSheet)
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
+}
+
+// The sheet of the shipped saver runs on Common Controls 6, which its manifest
+// asks for: its process has one comctl32, the version 6 assembly's from the
+// side-by-side store (without the manifest it is system32's).
+TEST_F(ConfigDialogTest, TheShippedSaversSheetRunsOnTheVersionSixCommonControls)
+{
+    std::string command = std::string("\"") + KOSAVER_SAVER_PATH + "\" /c";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process))
+        << GetLastError();
+    HWND sheet = WaitForWindow("#32770", kSheetCaption, kPatience, process.dwProcessId);
+    EXPECT_NE(sheet, nullptr);
+    if (sheet) {
+        HMODULE modules[512];
+        DWORD bytes = 0;
+        EXPECT_TRUE(EnumProcessModules(process.hProcess, modules, sizeof modules, &bytes)) << GetLastError();
+        std::vector<std::pair<HMODULE, std::string>> comctl32;
+        for (DWORD i = 0; i < bytes / sizeof modules[0] && i < 512; ++i) {
+            char path[MAX_PATH] = {};
+            GetModuleFileNameExA(process.hProcess, modules[i], path, sizeof path);
+            const char* name = std::strrchr(path, '\\');
+            if (lstrcmpiA(name ? name + 1 : path, "comctl32.dll") == 0)
+                comctl32.push_back({modules[i], path});
+        }
+        EXPECT_EQ(comctl32.size(), 1u) << "the sheet's process should have one comctl32";
+        std::string folder = comctl32.empty() ? std::string() : comctl32[0].second;
+        CharLowerA(&folder[0]);
+        EXPECT_NE(folder.find("\\winsxs\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6."),
+                  std::string::npos)
+            << "comctl32 at \"" << folder << "\"";
+        SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    }
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, kPatience), WAIT_OBJECT_0);
+    TerminateProcess(process.hProcess, 1);  // no effect once it has ended
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
 }
 
 TEST_F(ConfigDialogTest, WithoutTheHostsResourcesTheUserIsAlwaysTold)
