@@ -944,20 +944,44 @@ TEST_F(ConfigDialogTest, EveryLabelFitsItsControl)
 
 // ---- The configuration command lines ----
 
+namespace {
+
+// Starts the shipped saver with these arguments, runs `check` on its sheet
+// once it is up, and presses Cancel as a user would. Returns the saver's exit
+// code (STILL_ACTIVE when it did not end; it is then ended).
+DWORD RunShippedSaversSheet(const char* arguments, const std::function<void(HWND sheet, HANDLE process)>& check)
+{
+    std::string command = std::string("\"") + KOSAVER_SAVER_PATH + "\"" + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        ADD_FAILURE() << "cannot start " << command << ": " << GetLastError();
+        return STILL_ACTIVE;
+    }
+    HWND sheet = WaitForWindow("#32770", kSheetCaption, kPatience, process.dwProcessId);
+    EXPECT_NE(sheet, nullptr);
+    if (sheet) {
+        check(sheet, process.hProcess);
+        PressSheetButton(sheet, PSBTN_CANCEL);
+    }
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, kPatience), WAIT_OBJECT_0);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process.hProcess, &code);
+    if (code == STILL_ACTIVE)
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+} // namespace
+
 TEST_F(ConfigDialogTest, TheConfigurationCommandLinesOpenTheSheet)
 {
     for (const char* arguments : {"", " /c", " /c:1234", " -C"}) {
         SCOPED_TRACE(std::string("arguments \"") + arguments + "\"");
-        std::string command = std::string("\"") + KOSAVER_SAVER_PATH + "\"" + arguments;
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {};
-        ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &process))
-            << GetLastError();
-        HWND sheet = WaitForWindow("#32770", kSheetCaption, kPatience, process.dwProcessId);
-        EXPECT_NE(sheet, nullptr);
-        if (sheet) {
+        const DWORD code = RunShippedSaversSheet(arguments, [](HWND sheet, HANDLE) {
             // The saver's own Modes page (control 2011, its mode list) comes first; General is beside it.
             HWND modes = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
             EXPECT_NE(GetDlgItem(modes, 2011), nullptr);
@@ -966,16 +990,8 @@ TEST_F(ConfigDialogTest, TheConfigurationCommandLinesOpenTheSheet)
             char name[64] = {};
             GetClassNameA(GetDlgItem(page, IDC_CORNERS), name, sizeof name);
             EXPECT_STREQ(name, "QuillonMonitorClass");
-            PressSheetButton(sheet, PSBTN_CANCEL);
-        }
-        EXPECT_EQ(WaitForSingleObject(process.hProcess, kPatience), WAIT_OBJECT_0);
-        DWORD code = 99;
-        GetExitCodeProcess(process.hProcess, &code);
+        });
         EXPECT_EQ(code, 0u) << "Cancel's result";
-        if (code == STILL_ACTIVE)
-            TerminateProcess(process.hProcess, 1);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
     }
 }
 
@@ -984,39 +1000,25 @@ TEST_F(ConfigDialogTest, TheConfigurationCommandLinesOpenTheSheet)
 // side-by-side store (without the manifest it is system32's).
 TEST_F(ConfigDialogTest, TheShippedSaversSheetRunsOnTheVersionSixCommonControls)
 {
-    std::string command = std::string("\"") + KOSAVER_SAVER_PATH + "\" /c";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process))
-        << GetLastError();
-    HWND sheet = WaitForWindow("#32770", kSheetCaption, kPatience, process.dwProcessId);
-    EXPECT_NE(sheet, nullptr);
-    if (sheet) {
+    RunShippedSaversSheet(" /c", [](HWND, HANDLE process) {
         HMODULE modules[512];
         DWORD bytes = 0;
-        EXPECT_TRUE(EnumProcessModules(process.hProcess, modules, sizeof modules, &bytes)) << GetLastError();
-        std::vector<std::pair<HMODULE, std::string>> comctl32;
+        EXPECT_TRUE(EnumProcessModules(process, modules, sizeof modules, &bytes)) << GetLastError();
+        std::vector<std::string> comctl32;
         for (DWORD i = 0; i < bytes / sizeof modules[0] && i < 512; ++i) {
             char path[MAX_PATH] = {};
-            GetModuleFileNameExA(process.hProcess, modules[i], path, sizeof path);
+            GetModuleFileNameExA(process, modules[i], path, sizeof path);
             const char* name = std::strrchr(path, '\\');
             if (lstrcmpiA(name ? name + 1 : path, "comctl32.dll") == 0)
-                comctl32.push_back({modules[i], path});
+                comctl32.push_back(path);
         }
         EXPECT_EQ(comctl32.size(), 1u) << "the sheet's process should have one comctl32";
-        std::string folder = comctl32.empty() ? std::string() : comctl32[0].second;
+        std::string folder = comctl32.empty() ? std::string() : comctl32[0];
         CharLowerA(&folder[0]);
         EXPECT_NE(folder.find("\\winsxs\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6."),
                   std::string::npos)
             << "comctl32 at \"" << folder << "\"";
-        SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-    }
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, kPatience), WAIT_OBJECT_0);
-    TerminateProcess(process.hProcess, 1);  // no effect once it has ended
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    });
 }
 
 TEST_F(ConfigDialogTest, WithoutTheHostsResourcesTheUserIsAlwaysTold)
