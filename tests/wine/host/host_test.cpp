@@ -52,16 +52,18 @@ LRESULT CALLBACK TestSaverProc(HWND window, UINT message, WPARAM wparam, LPARAM 
     return DefSaverProc(window, message, wparam, lparam);
 }
 
-void RegisterTestSaverClass()
+void RegisterSaverClass(WNDPROC procedure)
 {
     WNDCLASSA saver_class = {};
     saver_class.style = CS_HREDRAW | CS_VREDRAW;
-    saver_class.lpfnWndProc = TestSaverProc;
+    saver_class.lpfnWndProc = procedure;
     saver_class.hInstance = GetModuleHandleA(nullptr);
     saver_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     saver_class.lpszClassName = kSaverClassName;
     RegisterClassA(&saver_class);  // already there after the first time
 }
+
+void RegisterTestSaverClass() { RegisterSaverClass(TestSaverProc); }
 
 Pumped PumpFor(DWORD milliseconds)
 {

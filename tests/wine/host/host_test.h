@@ -47,7 +47,10 @@ void ResetApp();
 
 // Procedure of the saver class in these tests: the application side.
 LRESULT CALLBACK TestSaverProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-// Registers the saver class with TestSaverProc (once per process).
+// Registers the saver class with this procedure, as ScrMain registers it
+// (the first registration in a process stands).
+void RegisterSaverClass(WNDPROC procedure);
+// Registers the saver class with TestSaverProc.
 void RegisterTestSaverClass();
 
 // Serves this thread's messages for a while; a WM_QUIT taken meanwhile is kept.

@@ -11,6 +11,7 @@
 #include "tests/e2e/drawing_pick.h"
 
 using host_test::kDesktopKey;
+using host_test::RegisterSaverClass;
 using host_test::RegistryValue;
 
 LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -161,16 +162,7 @@ struct WhiteCanvas {
 };
 
 // The saver class with the shipped procedure, as ScrMain registers it.
-void RegisterShippedClass()
-{
-    WNDCLASSA saver_class = {};
-    saver_class.style = CS_HREDRAW | CS_VREDRAW;
-    saver_class.lpfnWndProc = SaverProc;
-    saver_class.hInstance = GetModuleHandleA(nullptr);
-    saver_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    saver_class.lpszClassName = kSaverClassName;
-    RegisterClassA(&saver_class);  // already there when a run came first
-}
+void RegisterShippedClass() { RegisterSaverClass(SaverProc); }
 
 TEST(ShippedSaver, EraseFillsTheGivenDeviceContextBlack)
 {
