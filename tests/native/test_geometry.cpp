@@ -32,6 +32,7 @@ struct Model {
     float colour;
     int legs_after_the_first = 0;
     int colour_wraps = 0;
+    int arrivals_at_exactly_50 = 0;
 
     Model(int w, int h, int batchcount, int npixels) : width(w), height(h)
     {
@@ -96,7 +97,9 @@ struct Model {
         graph(out, false, static_cast<int>(colour));
         for (Point& p : points) {
             const double dx = p.x - static_cast<double>(p.target_x), dy = p.y - static_cast<double>(p.target_y);
-            if (std::sqrt(dx * dx + dy * dy) <= 50.0) {
+            const double distance = std::sqrt(dx * dx + dy * dy);
+            arrivals_at_exactly_50 += distance == 50.0;
+            if (distance <= 50.0) {
                 leg(p, 36);
                 ++legs_after_the_first;
             }
@@ -107,6 +110,7 @@ struct Model {
 
 struct ReplayCase {
     int width, height, seed;
+    bool exact_arrival;  // the run must bring a point to exactly 50 units from its target
 };
 
 class GeometryReplay : public ::testing::TestWithParam<ReplayCase> {};
@@ -130,11 +134,18 @@ TEST_P(GeometryReplay, FramesFollowThePointsTheirLegsAndTheColour)
     // The run went through what it was meant to check.
     EXPECT_GT(model.legs_after_the_first, 0);
     EXPECT_GE(model.colour_wraps, 2);
+    if (GetParam().exact_arrival) {
+        EXPECT_GT(model.arrivals_at_exactly_50, 0) << "the case misses what it is there for";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, GeometryReplay,
-                         ::testing::Values(ReplayCase{640, 480, 1766361600}, ReplayCase{152, 112, 424242},
-                                           ReplayCase{1920, 1080, 77}));
+                         ::testing::Values(ReplayCase{640, 480, 1766361600, false},
+                                           ReplayCase{152, 112, 424242, false}, ReplayCase{1920, 1080, 77, false},
+                                           // 100 virtual units wide: a leg often runs straight up or
+                                           // down at a whole speed, so a point can stop at exactly
+                                           // 50 units from its target, which counts as arrived.
+                                           ReplayCase{1, 100, 139, true}));
 
 // The points of a frame, read back from its coloured lines: n points draw n(n-1)/2.
 int points_drawn(const std::vector<Mark>& drawn)
