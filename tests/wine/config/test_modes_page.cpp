@@ -413,3 +413,108 @@ TEST_F(ModesPageTest, TheSaverHonoursTheStoredChoice)
                 DispatchMessageA(&msg);
     }
 }
+
+// ---- Layout ----
+
+namespace {
+
+RECT ScreenRect(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    return r;
+}
+
+bool Inside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+std::string Describe(const RECT& r)
+{
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+} // namespace
+
+TEST_F(ModesPageTest, EveryControlLiesWholeOnThePageAndEveryTextFits)
+{
+    Run([&](const Page& p) {
+        RECT page;
+        GetClientRect(p.page, &page);
+        MapWindowPoints(p.page, nullptr, reinterpret_cast<POINT*>(&page), 2);
+
+        // The parts of the page, side by side: each on the page, none over another.
+        const int parts[] = {IDC_MODES_LABEL,   IDC_MODES_LIST,        IDC_MODES_ALL, IDC_MODES_NONE,
+                             IDC_MODES_PREVIEW, IDC_MODES_DESCRIPTION, IDC_PACE_GROUP};
+        for (int id : parts) {
+            ASSERT_NE(p.Item(id), nullptr) << "control " << id;
+            EXPECT_TRUE(Inside(ScreenRect(p.Item(id)), page))
+                << "control " << id << " at " << Describe(ScreenRect(p.Item(id))) << " leaves the page "
+                << Describe(page);
+        }
+        for (int a : parts)
+            for (int b : parts) {
+                if (a >= b)
+                    continue;
+                RECT common;
+                const RECT ra = ScreenRect(p.Item(a)), rb = ScreenRect(p.Item(b));
+                EXPECT_FALSE(IntersectRect(&common, &ra, &rb))
+                    << "controls " << a << " " << Describe(ra) << " and " << b << " " << Describe(rb) << " overlap";
+            }
+        // The pace choices and their note inside the group, below its caption.
+        RECT group = ScreenRect(p.Item(IDC_PACE_GROUP));
+        InflateRect(&group, -1, -1);
+        for (int id : {IDC_PACE_AS_DESIGNED, IDC_PACE_GENTLE, IDC_PACE_NOTE})
+            EXPECT_TRUE(Inside(ScreenRect(p.Item(id)), group)) << "control " << id << " outside the Pace group";
+
+        // Measured on a context of our own: the page belongs to the other thread.
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(p.page, WM_GETFONT, 0, 0)));
+        auto client = [&](int id) {
+            RECT r;
+            GetClientRect(p.Item(id), &r);
+            return r;
+        };
+        // The wrapped size of a text at a control's width: wider than the
+        // control when one word is, taller when the lines do not fit.
+        auto wrapped = [&](const std::string& text, int id, UINT flags) {
+            RECT r = {0, 0, client(id).right, 0};
+            DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | flags);
+            return r;
+        };
+        for (int row = 0; row < kModeCount; ++row) {
+            const RECT need = wrapped(mode_catalogue[row].description, IDC_MODES_DESCRIPTION, DT_NOPREFIX);
+            EXPECT_LE(need.right, client(IDC_MODES_DESCRIPTION).right) << mode_catalogue[row].name;
+            EXPECT_LE(need.bottom, client(IDC_MODES_DESCRIPTION).bottom) << mode_catalogue[row].name;
+        }
+        const RECT note = wrapped(p.Text(IDC_PACE_NOTE), IDC_PACE_NOTE, 0);
+        EXPECT_LE(note.right, client(IDC_PACE_NOTE).right);
+        EXPECT_LE(note.bottom, client(IDC_PACE_NOTE).bottom) << "the pace note is cut";
+        // One-line texts: the label, the buttons' captions clear of their
+        // edges, the choices beside their circles.
+        auto single = [&](int id) {
+            RECT r = {0, 0, 0, 0};
+            DrawTextA(dc, p.Text(id).c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+            return r;
+        };
+        const struct {
+            int id;
+            int taken;  // what the control keeps for itself beside its text
+        } lines[] = {{IDC_MODES_LABEL, 0},
+                     {IDC_MODES_ALL, 8},
+                     {IDC_MODES_NONE, 8},
+                     {IDC_PACE_AS_DESIGNED, GetSystemMetrics(SM_CXMENUCHECK) + 4},
+                     {IDC_PACE_GENTLE, GetSystemMetrics(SM_CXMENUCHECK) + 4}};
+        for (const auto& line : lines) {
+            EXPECT_LE(single(line.id).right, client(line.id).right - line.taken)
+                << "control " << line.id << " \"" << p.Text(line.id) << "\"";
+            EXPECT_LE(single(line.id).bottom, client(line.id).bottom) << "control " << line.id;
+        }
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+        SendMessageA(p.sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    });
+}
