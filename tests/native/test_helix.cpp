@@ -158,7 +158,7 @@ TEST(Helix, PicturesReplayFromTheSeedAndLastCyclesPlusOneTicks)
             for (int t = 1; t <= 101; ++t)
                 drawn.push_back(run.tick());
         }
-        seed_random(c.seed);
+        replay_start("helix", c.seed, Start::staged);
         HelixModel model(c.width, c.height, true);
         EXPECT_TRUE(same_marks(drawn[0], model.init()));
         for (int t = 1; t <= 100; ++t)
@@ -205,7 +205,7 @@ TEST(Helix, PicturesOnTheRulesOddCornersReplay)
             ModeRun run("helix", 500, 400, seed, Start::staged);
             drawn = run.init();
         }
-        seed_random(seed);
+        replay_start("helix", seed, Start::staged);
         HelixModel model(500, 400, true);
         EXPECT_TRUE(same_marks(drawn, model.init())) << "seed " << seed;
     }
@@ -223,7 +223,7 @@ TEST(Helix, RefreshDrawsThePictureAgainOnTheNextTickInTheNextColours)
         ticked = run.tick();
         later = run.tick();
     }
-    seed_random(seed);
+    replay_start("helix", seed, Start::staged);
     HelixModel model(400, 300, true);
     model.init();
     EXPECT_TRUE(refreshed.empty()) << "refresh only asks for the redraw";
@@ -242,7 +242,7 @@ TEST(Helix, NewPictureDropsAPendingRefresh)
         run.refresh();
         renewed = run.tick();
     }
-    seed_random(seed);
+    replay_start("helix", seed, Start::staged);
     HelixModel model(400, 300, true);
     model.init();
     EXPECT_TRUE(same_marks(renewed, model.init())) << "the new picture alone, not the old one again on top";
@@ -257,7 +257,7 @@ TEST(Helix, TwoColourScreenDrawsWhiteWithoutTheColourDraw)
         run.mi().screen_info->npixels = 2;
         drawn = run.init();
     }
-    seed_random(seed);
+    replay_start("helix", seed, Start::staged);
     HelixModel model(320, 200, false);
     EXPECT_TRUE(same_marks(drawn, model.init()));
 }

@@ -31,7 +31,8 @@ int euclid(int x, int y)
 }
 
 // The flowers of one run worked out from the generator by the mode's rules,
-// independently of the mode.
+// independently of the mode, from where a replayed start leaves the generator
+// and the colour table.
 struct PetalModel {
     int width, height, batchcount;
     int rejected = 0;  // pairs drawn again for giving fewer than 5 vertices
@@ -51,7 +52,6 @@ struct PetalModel {
     // The marks of an init: the clear, then the flower in its random colour.
     std::vector<Mark> flower()
     {
-        build_colour_table(64, 1.0);  // the row's ramp, for the predicted colours
         const int n = divisions();
         int a, b, c;
         for (;;) {
@@ -89,8 +89,7 @@ TEST(Petal, EveryFlowerIsReplayedFromTheSeedAndStaysItsCycles)
     for (const Window& w : windows) {
         SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height));
         const int seed = 1766361600 + w.width;
-        seed_random(seed);
-        next_random();  // the pick
+        replay_start("petal", seed);
         PetalModel model{w.width, w.height, -500};
         std::vector<std::vector<Mark>> flowers;
         for (int k = 0; k < 3; ++k)
@@ -133,7 +132,7 @@ TEST(Petal, BatchcountGivesTheDivisions)
     int rejections = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        seed_random(c.seed);
+        replay_start("petal", c.seed, Start::staged);
         PetalModel model{300, 200, c.batchcount};
         const std::vector<Mark> first = model.flower(), second = model.flower();
         rejections += model.rejected;
@@ -150,7 +149,7 @@ TEST(Petal, FixedCountsSmallerAndLargerOnChange)
 {
     // A kept vertex buffer serves only the count it was made for: a larger
     // count on a later init gets a buffer of its own (ASan sees an overrun).
-    seed_random(5);
+    replay_start("petal", 5, Start::staged);
     PetalModel small{400, 300, 5}, large{400, 300, 4000};
     const std::vector<Mark> first = small.flower(), second = large.flower(), third = small.flower();
     ModeRun run("petal", 400, 300, 5, Start::staged);

@@ -135,8 +135,7 @@ TEST(Roll, SaverStartReplaysFromTheSeed)
 {
     // 250 frames: the spin wraps after 200, and the ball meets every wall.
     const int seed = 1766361600;
-    seed_random(seed);
-    next_random();  // the saver's pick
+    replay_start("roll", seed);
     RollModel model(640, 480, -64, 25);
     ModeRun run("roll", 640, 480, seed);
     EXPECT_TRUE(same_marks(run.drawn(), {clear(640, 480)}));
@@ -166,10 +165,9 @@ TEST(Roll, SizesAndPointCountsReplayFromTheSeed)
         {"1x1", 1, 1, 13, -64, 25, 8},
         {"2x2", 2, 2, 14, -64, 25, 8},
     };
-    build_colour_table(64, 0.6f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        seed_random(c.seed);
+        replay_start("roll", c.seed, Start::staged);
         RollModel model(c.width, c.height, c.size, c.batchcount);
         if (c.radius >= 0) {
             EXPECT_EQ(model.radius(), c.radius);

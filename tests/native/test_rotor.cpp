@@ -177,8 +177,7 @@ TEST(Rotor, EveryMarkOfTheFirstFramesFollowsFromTheSeed)
     const int frames = 90;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " seed " + std::to_string(c.seed));
-        seed_random(c.seed);
-        next_random();  // the driver's pick
+        replay_start("rotor", c.seed);
         RotorReplay replay(c.width, c.height, 4, 20);
         std::vector<std::vector<Stroke>> expected;
         for (int f = 0; f < frames; ++f)
@@ -208,7 +207,7 @@ TEST(Rotor, RefreshRedrawsTheTrailThreeSegmentsAFrame)
     const int seed = 99;
     for (const Case& c : cases) {
         SCOPED_TRACE("cycles " + std::to_string(c.cycles) + ", refresh after " + std::to_string(c.refresh_after));
-        seed_random(seed);
+        replay_start("rotor", seed, Start::staged);
         RotorReplay replay(640, 480, 4, c.cycles);
         std::vector<std::vector<Stroke>> expected;
         for (int f = 0; f < c.refresh_after + 12; ++f) {
@@ -288,7 +287,7 @@ TEST(Rotor, BatchcountSetsTheNumberOfArms)
     const int seed = 5150;
     for (const Case& c : cases) {
         SCOPED_TRACE("batchcount " + std::to_string(c.batchcount));
-        seed_random(seed);
+        replay_start("rotor", seed, Start::staged);
         const int arms = c.random_arms_below ? 1 + next_random() % c.random_arms_below : c.batchcount;
         const int draws = 2 + 4 * arms;  // colour and shared angle, then the legs
         for (int i = 0; i < draws; ++i)
@@ -324,7 +323,7 @@ TEST(Rotor, TheChainIsAnchoredAtTheWindowCentre)
         int width, height;
     } cases[] = {{1, 1}, {2, 2}, {3, 1}, {1, 480}, {152, 112}, {3840, 2160}};
     const int seed = 1234567;
-    seed_random(seed);
+    replay_start("rotor", seed, Start::staged);
     next_random();  // the colour
     const float shared_angle = static_cast<float>((next_random() % 10000) * 0.3333333333333333);
     const double angle = static_cast<float>(10.0 * shared_angle);

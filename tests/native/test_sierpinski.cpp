@@ -102,22 +102,22 @@ TEST(Sierpinski, TicksAndRestartsAreTheChaosGameOfTheSeed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
-        ModeRun run("sierpinski", c.width, c.height, c.seed, c.start);
         std::vector<std::vector<Mark>> drawn;
-        if (c.start == Start::staged) {
-            run.mi().batchcount = c.batchcount;
-            run.mi().cycles = c.cycles;
-            run.mi().size = c.size;
-            drawn.push_back(run.init());
-        } else {
-            drawn.push_back(run.drawn());
+        {
+            ModeRun run("sierpinski", c.width, c.height, c.seed, c.start);
+            if (c.start == Start::staged) {
+                run.mi().batchcount = c.batchcount;
+                run.mi().cycles = c.cycles;
+                run.mi().size = c.size;
+                drawn.push_back(run.init());
+            } else {
+                drawn.push_back(run.drawn());
+            }
+            for (int t = 0; t < c.ticks; ++t)
+                drawn.push_back(run.tick());
         }
-        for (int t = 0; t < c.ticks; ++t)
-            drawn.push_back(run.tick());
 
-        seed_random(c.seed);
-        if (c.start == Start::saver)
-            next_random();  // the pick's draw
+        replay_start("sierpinski", c.seed, c.start);
         SierpinskiModel model(c.width, c.height, c.batchcount, c.cycles);
         EXPECT_TRUE(same_marks(drawn[0], model.init(c.size)));
         EXPECT_EQ(model.corner_count, c.corners);
@@ -137,13 +137,14 @@ TEST(Sierpinski, SizeThreeOrFourFixesTheCornersAndAnyOtherDrawsThem)
     for (const Case& c : cases) {
         std::set<size_t> seen;
         for (int seed = 1; seed <= 12; ++seed) {
+            replay_start("sierpinski", seed, Start::staged);
+            const size_t drawn_corners = 3u + (next_random() & 1);  // init's first draw, where the size leaves it open
             ModeRun run("sierpinski", 400, 300, seed, Start::staged);
             run.mi().size = c.size;
             run.init();
             const size_t corners = colour_changes(run.tick()).size();
             if (c.size != 3 && c.size != 4) {
-                seed_random(seed);
-                EXPECT_EQ(corners, 3u + (next_random() & 1)) << "size " << c.size << " seed " << seed;
+                EXPECT_EQ(corners, drawn_corners) << "size " << c.size << " seed " << seed;
             }
             seen.insert(corners);
         }

@@ -21,7 +21,8 @@ namespace {
 using namespace marks;
 
 // The landscapes of one run worked out from the generator by the mode's
-// rules, independently of the mode: the marks of each tick.
+// rules, independently of the mode: the marks of each tick, in the colours of
+// the table the row's set-up builds.
 class TriangleModel {
 public:
     // What the replay went through, so that a case can show it met what it is there for.
@@ -32,7 +33,6 @@ public:
 
     TriangleModel(int width, int height) : width_(width), height_(height)
     {
-        build_colour_table(64, 1.0);  // the row's ramp, for the predicted colours
         m_ = std::min(width, height);
         steps_ = 7;
         while (steps_ > 0 && 5 * (1 << steps_) > width)
@@ -182,8 +182,7 @@ TEST(Triangle, WholeLandscapesAreReplayedFromTheSeed)
     int flat = 0, sea = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(name(c));
-        seed_random(c.seed);
-        next_random();  // the pick
+        replay_start("triangle", c.seed);
         TriangleModel model(c.width, c.height);
         ASSERT_EQ(model.size(), c.size);
         std::vector<std::vector<Mark>> expected;
