@@ -153,7 +153,7 @@ TEST(Clock, NumberOfClocksALayoutShows)
     // A negative count: 1..16 clocks, the first draw of init deciding.
     std::set<size_t> seen;
     for (int seed = 1; seed <= 24; ++seed) {
-        seed_random(seed);
+        replay_start("clock", seed, Start::staged);
         const size_t expected = 1 + static_cast<size_t>(next_random() % 16);
         ClockWindow w(1920, 1080, -16, 200, 16, seed);
         EXPECT_EQ(faces_on(w.tick()).size(), expected) << "seed " << seed;
@@ -293,10 +293,7 @@ TEST(Clock, RandomDrawsOfALayout)
     // One clock of size 200 in 640x480 (radius 9 + 100 + 1): each layout draws the face,
     // dot, hour, minute and second colours, then x, then y. Init lays out once, undrawn.
     const int seed = 31337;
-    ClockWindow w(640, 480, 1, 200, 200, seed);
-    const std::vector<Mark> first = w.tick();
-
-    seed_random(seed);
+    replay_start("clock", seed, Start::staged);
     for (int i = 0; i < 7; ++i)
         next_random();
     std::vector<COLORREF> colours;
@@ -306,6 +303,9 @@ TEST(Clock, RandomDrawsOfALayout)
     }
     const int x = static_cast<int>(next_random() * (1.0 / 2147483648.0) * (640 - 110 - 110 + 1) + 110);
     const int y = static_cast<int>(next_random() * (1.0 / 2147483648.0) * (480 - 110 - 110 + 1) + 110);
+
+    ClockWindow w(640, 480, 1, 200, 200, seed);
+    const std::vector<Mark> first = w.tick();
 
     // The clock in colour: its face, dot and the three hands' lines.
     ASSERT_EQ(first.size(), 2u * kMarksPerClock);

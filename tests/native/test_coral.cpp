@@ -16,7 +16,6 @@
 #include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
-#include "xdraw/color.h"
 #include "xdraw/utils.h"
 
 namespace {
@@ -175,10 +174,9 @@ TEST(Coral, WholeReefsReplayFromTheSeed)
         {"a 3x3 window: the first seed may cover the grid", 3, 3, 12, 35, 9, false},
         {"a 3x7 window", 3, 7, 5, 99, -3, false},
     };
-    build_colour_table(64, 0.8f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        seed_random(c.seed);
+        replay_start("coral", c.seed, Start::staged);
         CoralModel model(c.width, c.height, c.size, c.batchcount);
         std::vector<std::vector<Mark>> expected{model.init()};
         while (!model.restarted() && expected.size() < 20000)
@@ -262,7 +260,7 @@ TEST(Coral, FullScreenWalkerCount)
         {9, 11, 1, 0},
     };
     for (const Case& c : cases) {
-        seed_random(11);
+        replay_start("coral", 11, Start::staged);
         for (int64_t i = 0; i < 3 + 2 * c.walkers; ++i)
             next_random();
         const int32_t after_init = next_random();

@@ -219,17 +219,23 @@ TEST(Drift, FirstTicksAreTheChaosGameOfTheSeed)
     std::vector<int> variations;
     for (const ReplayCase& rc : cases) {
         SCOPED_TRACE(rc.seed);
+        replay_start("drift", rc.seed);
+        DriftModel model(rc.width, rc.height, 30);
+        std::vector<std::vector<Mark>> expected{model.init()};
+        std::vector<int> variation_of{model.variation};  // the fractal each tick ends on
+        for (int t = 1; t <= rc.ticks; ++t) {
+            expected.push_back(model.tick());
+            variation_of.push_back(model.variation);
+        }
+
         ModeRun run("drift", rc.width, rc.height, rc.seed);
         std::vector<std::vector<Mark>> drawn{run.drawn()};
         for (int t = 0; t < rc.ticks; ++t)
             drawn.push_back(run.tick());
 
-        seed_random(rc.seed);
-        next_random();  // the pick's draw
-        DriftModel model(rc.width, rc.height, 30);
-        EXPECT_TRUE(same_marks(drawn[0], model.init()));
+        EXPECT_TRUE(same_marks(drawn[0], expected[0]));
         for (int t = 1; t <= rc.ticks; ++t)
-            EXPECT_TRUE(same_marks(drawn[t], model.tick())) << "tick " << t << ", variation " << model.variation;
+            EXPECT_TRUE(same_marks(drawn[t], expected[t])) << "tick " << t << ", variation " << variation_of[t];
         EXPECT_GT(points(drawn[1]).size(), 0u);
         runaways += model.runaways;
         variations.push_back(model.variation);
@@ -254,6 +260,13 @@ TEST(Drift, TheNextFractalStartsOnItsLengthPlusSecondPoint)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.batchcount);
         const int seed = 1766361625;
+        // The model of the whole run, the draws of the change included.
+        replay_start("drift", seed, Start::staged);
+        DriftModel model(120, 90, c.batchcount);
+        std::vector<std::vector<Mark>> expected{model.init()};
+        for (int t = 1; t <= c.ticks; ++t)
+            expected.push_back(model.tick());
+
         ModeRun run("drift", 120, 90, seed, Start::staged);
         run.mi().batchcount = c.batchcount;
         std::vector<std::vector<Mark>> drawn{run.init()};
@@ -271,12 +284,10 @@ TEST(Drift, TheNextFractalStartsOnItsLengthPlusSecondPoint)
             EXPECT_EQ(clears, c.clears_per_tick);
         }
 
-        // The whole run, the draws of the change included, against the model.
-        seed_random(seed);
-        DriftModel model(120, 90, c.batchcount);
-        EXPECT_TRUE(same_marks(drawn[0], model.init()));
+        // The whole run against the model.
+        EXPECT_TRUE(same_marks(drawn[0], expected[0]));
         for (int t = 1; t <= c.ticks; ++t)
-            EXPECT_TRUE(same_marks(drawn[t], model.tick())) << "tick " << t;
+            EXPECT_TRUE(same_marks(drawn[t], expected[t])) << "tick " << t;
     }
 }
 

@@ -24,7 +24,7 @@ constexpr int kBlack = 65;
 int seed_for_table(int table_size)
 {
     for (int seed = 1;; ++seed) {
-        seed_random(seed);
+        replay_start("fadeplot", seed, Start::staged);
         next_random();  // the colour
         if (250 + next_random() % 950 == table_size)
             return seed;
@@ -35,9 +35,8 @@ int seed_for_table(int table_size)
 // points, starting where a staged init begins.
 class FadeplotModel {
 public:
-    FadeplotModel(int width, int height, int seed) : width_(width), height_(height)
+    FadeplotModel(int width, int height) : width_(width), height_(height)
     {
-        seed_random(seed);
         colour_ = next_random() % 64;
         table_size_ = 250 + next_random() % 950;
         radius_ = std::max(std::min(width, height) / 2, 1);
@@ -98,7 +97,8 @@ TEST(Fadeplot, EveryTickReplaysFromTheSeedThroughTheFirstRateChange)
     // The smallest table: clears at ticks 125 and 250, and from tick 250 the
     // curves are 12 table entries apart on y instead of 10, each 3 on y per point.
     const int seed = seed_for_table(250);
-    FadeplotModel model(640, 480, seed);
+    replay_start("fadeplot", seed, Start::staged);
+    FadeplotModel model(640, 480);
     ModeRun run("fadeplot", 640, 480, seed, Start::staged);
     EXPECT_TRUE(same_marks(run.init(), {clear(640, 480)}));
     for (int t = 1; t <= 260; ++t) {
@@ -200,7 +200,7 @@ TEST(Fadeplot, ARandomCurveCountSpendsItsDrawFirst)
 {
     // batchcount -5: 1 + a random 0..4 curves, drawn before the colour and the table.
     for (int seed : {3, 4, 5, 6, 7, 8}) {
-        seed_random(seed);
+        replay_start("fadeplot", seed, Start::staged);
         const int curves = 1 + next_random() % 5;
         const int colour = next_random() % 64;
         ModeRun run("fadeplot", 320, 200, seed, Start::staged);

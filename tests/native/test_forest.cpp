@@ -95,7 +95,7 @@ TEST(Forest, TreesReplayFromTheSeed)
                 drawn.push_back(run.tick());
         }
         EXPECT_EQ(drawn[0], (std::vector<Mark>{clear(c.width, c.height)}));
-        seed_random(c.seed);
+        replay_start("forest", c.seed, Start::staged);
         ForestModel model(c.width, c.height, true);
         for (int t = 1; t <= 3; ++t) {
             const std::vector<Mark> expected = model.tree();
@@ -132,7 +132,7 @@ TEST(Forest, TreeCountFollowsBatchcount)
         SCOPED_TRACE(::testing::Message() << "batchcount " << c.batchcount);
         int expected = c.expected;
         if (expected == 0) {
-            seed_random(seed);
+            replay_start("forest", seed, Start::staged);
             expected = 1 + next_random() % -c.batchcount;
         }
         int trees = 0;
@@ -152,7 +152,7 @@ TEST(Forest, TreeCountFollowsBatchcount)
         }
         EXPECT_EQ(trees, expected);
         // The count's own draw comes before the first tree's.
-        seed_random(seed);
+        replay_start("forest", seed, Start::staged);
         if (c.batchcount < -1)
             next_random();
         EXPECT_TRUE(same_marks(first_tree, ForestModel(64, 48, true).tree()));
@@ -176,7 +176,7 @@ TEST(Forest, RefreshClearsWhileGrowingAndRestartsAFinishedForest)
         for (int t = 0; t < 4; ++t)
             restarted.push_back(run.tick());
     }
-    seed_random(seed);
+    replay_start("forest", seed, Start::staged);
     ForestModel model(120, 90, true);
     EXPECT_TRUE(same_marks(growing[0], model.tree()));
     EXPECT_EQ(growing[1], (std::vector<Mark>{clear(120, 90)})) << "refresh while growing only clears";
@@ -198,7 +198,7 @@ TEST(Forest, TwoColourScreenDrawsWhiteWithoutTheColourDraw)
         run.init();
         drawn = run.tick();
     }
-    seed_random(seed);
+    replay_start("forest", seed, Start::staged);
     EXPECT_TRUE(same_marks(drawn, ForestModel(320, 200, false).tree()));
 }
 

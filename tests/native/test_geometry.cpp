@@ -118,15 +118,19 @@ class GeometryReplay : public ::testing::TestWithParam<ReplayCase> {};
 TEST_P(GeometryReplay, FramesFollowThePointsTheirLegsAndTheColour)
 {
     const ReplayCase c = GetParam();
-    ModeRun run("geometry", c.width, c.height, c.seed, Start::staged);
-    const int npixels = mode_npixels(&run.mi());
-    // The model takes its numbers first, then the mode the same ones.
-    Model model(c.width, c.height, run.mi().batchcount, npixels);
+    // The model takes its numbers first, with the row's batchcount and the
+    // ramp the driver builds for it; then the mode the same ones.
+    replay_start("geometry", c.seed, Start::staged);
+    const int batchcount = mode_catalogue[find_mode("geometry")].batchcount;
+    const int npixels = colour_table.ramp_count;
+    Model model(c.width, c.height, batchcount, npixels);
     std::vector<std::vector<Mark>> frames;
     for (int t = 1; t <= 450; ++t)
         frames.push_back(model.frame(npixels));
 
-    seed_random(c.seed);
+    ModeRun run("geometry", c.width, c.height, c.seed, Start::staged);
+    ASSERT_EQ(run.mi().batchcount, batchcount);
+    ASSERT_EQ(mode_npixels(&run.mi()), npixels);
     ASSERT_TRUE(same_marks(run.init(), {clear(c.width, c.height)}));
     for (size_t t = 0; t < frames.size(); ++t)
         ASSERT_TRUE(same_marks(run.tick(), frames[t])) << "tick " << t + 1;

@@ -155,26 +155,36 @@ class LissieReplay : public ::testing::TestWithParam<ReplayCase> {};
 TEST_P(LissieReplay, DotsFollowTheWormsThroughACycleAndItsRestart)
 {
     const ReplayCase c = GetParam();
-    ModeRun run("lissie", c.width, c.height, c.seed, Start::staged);
-    if (c.batchcount != 0 || c.size != 0) {
-        run.mi().batchcount = c.batchcount;
-        run.mi().size = c.size;
-    }
-    const ModeInfo& mi = run.mi();
+    const ModeEntry& row = mode_catalogue[find_mode("lissie")];
+    const bool own_values = c.batchcount != 0 || c.size != 0;
+    const int batchcount = own_values ? c.batchcount : row.batchcount;
+    const int size = own_values ? c.size : row.size;
+    const int cycles = row.cycles;
 
-    // The model takes its numbers first, then the mode the same ones.
-    Model model(c.width, c.height, mi.batchcount, mi.size, mi.cycles, mode_npixels(&run.mi()));
+    // The model takes its numbers first, with the ramp the driver builds for
+    // the row; then the mode the same ones.
+    replay_start("lissie", c.seed, Start::staged);
+    const int npixels = colour_table.ramp_count;
+    Model model(c.width, c.height, batchcount, size, cycles, npixels);
     const std::vector<Dot> first = model.start();
     std::vector<std::vector<Dot>> frames;
     std::vector<bool> restarts;
-    for (int t = 0; t <= mi.cycles; ++t) {
+    for (int t = 0; t <= cycles; ++t) {
         bool restarted = false;
         frames.push_back(model.frame(&restarted));
         restarts.push_back(restarted);
     }
     ASSERT_TRUE(restarts.back());
 
-    seed_random(c.seed);
+    ModeRun run("lissie", c.width, c.height, c.seed, Start::staged);
+    if (own_values) {
+        run.mi().batchcount = c.batchcount;
+        run.mi().size = c.size;
+    }
+    ASSERT_EQ(run.mi().batchcount, batchcount);
+    ASSERT_EQ(run.mi().size, size);
+    ASSERT_EQ(run.mi().cycles, cycles);
+    ASSERT_EQ(mode_npixels(&run.mi()), npixels);
     bool cleared = false;
     ASSERT_EQ(dots(run.init(), &cleared), first);
     EXPECT_TRUE(cleared);
