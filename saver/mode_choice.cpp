@@ -93,6 +93,30 @@ int pick_allowed_row(int32_t draw, ModeSet allowed)
 
 ModePace pace_from_word(uint32_t word) { return word == 1 ? kPaceGentle : kPaceAsDesigned; }
 
+OtherMonitors monitors_from_word(uint32_t word)
+{
+    return word == kMonitorsOwnMode || word == kMonitorsSameMode ? static_cast<OtherMonitors>(word) : kMonitorsBlack;
+}
+
+int32_t cycle_from_word(uint32_t word)
+{
+    for (int32_t minutes : kCycleChoices)
+        if (word == static_cast<uint32_t>(minutes))
+            return minutes;
+    return 0;
+}
+
+DrawingRoute route_from_text(const char* text)
+{
+    if (!text)
+        return kRouteFrame;
+    const char gdi[] = "gdi";
+    for (int i = 0; i < 3; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != gdi[i])
+            return kRouteFrame;
+    return text[3] == '\0' ? kRouteGdi : kRouteFrame;
+}
+
 int paced_period(int period, ModePace pace)
 {
     if (pace == kPaceGentle && period >= 0 && period < kGentlePeriod)

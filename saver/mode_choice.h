@@ -37,5 +37,28 @@ int pick_allowed_row(int32_t draw, ModeSet allowed);
 
 // A stored pace word: 1 is gentle, anything else as designed.
 ModePace pace_from_word(uint32_t word);
+
+// What the monitors other than the primary show.
+enum OtherMonitors : int32_t {
+    kMonitorsBlack = 0,     // a black cover each
+    kMonitorsOwnMode = 1,   // a mode of their own each, picked with the next draws
+    kMonitorsSameMode = 2,  // the primary's mode, each with its own state
+};
+// A stored monitors word: 1 and 2 as above, anything else black.
+OtherMonitors monitors_from_word(uint32_t word);
+
+// The minutes after which a window moves on to another mode; 0 is never.
+constexpr int32_t kCycleChoices[] = {0, 1, 2, 5, 10, 30};
+// A stored cycle word: one of kCycleChoices, anything else 0 (never).
+int32_t cycle_from_word(uint32_t word);
+
+// Which drawing route the saver's windows use.
+enum DrawingRoute : int32_t {
+    kRouteFrame = 0,  // the drawing layer paints a frame in memory, presented where it changed
+    kRouteGdi = 1,    // the drawing layer calls the platform's GDI on the window
+};
+// A stored route text: "gdi" (letter case ignored) is the platform's GDI,
+// anything else, or none, the frame.
+DrawingRoute route_from_text(const char* text);
 // The period a tick answers under a pace, from the row's own period in ms.
 int paced_period(int period, ModePace pace);

@@ -142,7 +142,12 @@ INT_PTR OnNotify(const NMHDR* header)
     case PSN_APPLY:
         if (RefuseEmptyChoice())
             return Answer(PSNRET_INVALID);
-        SaveStoredChoice({state.checked, state.pace});
+        {
+            StoredChoice choice = LoadStoredChoice();  // keeps what this page does not show
+            choice.allowed = state.checked;
+            choice.pace = state.pace;
+            SaveStoredChoice(choice);
+        }
         return Answer(PSNRET_NOERROR);
     case PSN_RESET:
         // Nothing was written since the sheet opened: the stored choice stands.

@@ -41,7 +41,7 @@ bool ReadWord(HKEY key, const char* name, DWORD* word)
 
 StoredChoice LoadStoredChoice()
 {
-    StoredChoice choice = {kAllModes, kPaceAsDesigned};
+    StoredChoice choice;
     HKEY key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kKosaverKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return choice;
@@ -51,6 +51,12 @@ StoredChoice LoadStoredChoice()
     DWORD word;
     if (ReadWord(key, kPaceValue, &word))
         choice.pace = pace_from_word(word);
+    if (ReadWord(key, kMonitorsValue, &word))
+        choice.monitors = monitors_from_word(word);
+    if (ReadWord(key, kCycleValue, &word))
+        choice.cycle_minutes = cycle_from_word(word);
+    if (ReadText(key, kRendererValue, &text))
+        choice.route = route_from_text(text.c_str());
     RegCloseKey(key);
     return choice;
 }
@@ -63,11 +69,16 @@ bool SaveStoredChoice(const StoredChoice& choice)
         return false;
     const std::string text = format_mode_set(choice.allowed);
     const DWORD pace = choice.pace == kPaceGentle ? 1 : 0;
-    const bool written =
-        RegSetValueExA(key, kModesValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                       static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS &&
-        RegSetValueExA(key, kPaceValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&pace), sizeof pace) ==
-            ERROR_SUCCESS;
+    const DWORD monitors = monitors_from_word(static_cast<uint32_t>(choice.monitors));
+    const DWORD cycle = static_cast<DWORD>(cycle_from_word(static_cast<uint32_t>(choice.cycle_minutes)));
+    auto write_word = [key](const char* name, DWORD word) {
+        return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&word), sizeof word) ==
+               ERROR_SUCCESS;
+    };
+    const bool written = RegSetValueExA(key, kModesValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                        static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS &&
+                         write_word(kPaceValue, pace) && write_word(kMonitorsValue, monitors) &&
+                         write_word(kCycleValue, cycle);
     RegCloseKey(key);
     return written;
 }

@@ -131,6 +131,30 @@ TEST(ModeChoice, PaceWordAndPeriods)
         EXPECT_EQ(paced_period(p.period, p.pace), p.paced) << p.period << " pace " << p.pace;
 }
 
+TEST(ModeChoice, MonitorsCycleAndRouteReadOnlyTheirKnownValues)
+{
+    struct Word {
+        uint32_t word;
+        OtherMonitors monitors;
+        int32_t cycle;
+    } words[] = {{0, kMonitorsBlack, 0},         {1, kMonitorsOwnMode, 1},  {2, kMonitorsSameMode, 2},
+                 {3, kMonitorsBlack, 0},         {5, kMonitorsBlack, 5},    {10, kMonitorsBlack, 10},
+                 {30, kMonitorsBlack, 30},       {4, kMonitorsBlack, 0},    {60, kMonitorsBlack, 0},
+                 {0xFFFFFFFFu, kMonitorsBlack, 0}, {0x101, kMonitorsBlack, 0}};
+    for (const Word& w : words) {
+        EXPECT_EQ(monitors_from_word(w.word), w.monitors) << w.word;
+        EXPECT_EQ(cycle_from_word(w.word), w.cycle) << w.word;
+    }
+    struct Text {
+        const char* text;
+        DrawingRoute route;
+    } texts[] = {{nullptr, kRouteFrame}, {"", kRouteFrame},     {"gdi", kRouteGdi},   {"GDI", kRouteGdi},
+                 {"Gdi", kRouteGdi},     {"gdi ", kRouteFrame}, {"gd", kRouteFrame},  {"frame", kRouteFrame},
+                 {"gdix", kRouteFrame}};
+    for (const Text& t : texts)
+        EXPECT_EQ(route_from_text(t.text), t.route) << (t.text ? t.text : "(null)");
+}
+
 // ---- Through the driver ----
 
 class DriverChoice : public testing::Test {
