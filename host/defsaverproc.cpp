@@ -18,16 +18,23 @@ constexpr int kClassNameCapacity = 49;
 constexpr int kQuitCode = 2;
 constexpr char kStars[] = "******************************************************************************";
 
-// A window without a parent is the full-screen saver; one with a parent is a preview.
+// A window without a parent is the full-screen saver; a top-level window
+// owned by it is its window over another monitor, which counts as full screen
+// but leaves closing to the full-screen window; a child is a preview.
 struct WindowKind {
-    bool full;
+    bool full;     // the full-screen saver or one of its monitor windows
+    bool monitor;  // a window over another monitor
+    HWND saver;    // the full-screen window whose rules apply (the window itself but for a monitor window)
     const char* prefix;
 };
 
 WindowKind KindOf(HWND window)
 {
-    const bool full = GetParent(window) == nullptr;
-    return {full, full ? "full DefSaverProc" : "preview DefSaverProc"};
+    if (GetParent(window) == nullptr)
+        return {true, false, window, "full DefSaverProc"};
+    if (IsMonitorSaverWindow(window))
+        return {true, true, GetWindow(window, GW_OWNER), "monitor DefSaverProc"};
+    return {false, false, window, "preview DefSaverProc"};
 }
 
 void Line(const WindowKind& kind, const char* text) { HostDebugLinePrefixed(kind.prefix, text); }
@@ -48,9 +55,30 @@ bool ParentIsMonitorWindow(HWND window)
     return parent && GetClassNameA(parent, name, sizeof name) && lstrcmpA(name, kMonitorWindowClass) == 0;
 }
 
+void FreeCreationRecord(LPARAM lparam)
+{
+    CREATESTRUCTA* creation = reinterpret_cast<CREATESTRUCTA*>(lparam);
+    delete static_cast<SaverCreateRecord*>(creation->lpCreateParams);
+    creation->lpCreateParams = nullptr;
+}
+
+void StartTimerOnceRunning(HWND window)
+{
+    CreateTimerProperty(window);
+    if (!host_prefs.no_timers)
+        PostMessageA(window, SCRM_INTERNAL, SCRINTERNAL_STARTTIMER, 0);
+}
+
 void OnCreate(HWND window, LPARAM lparam, const WindowKind& kind)
 {
     Line(kind, "WM_CREATE...");
+    if (kind.monitor) {
+        // The full-screen window has read the settings and started the clock
+        // for the password delay; a window over another monitor only ticks.
+        FreeCreationRecord(lparam);
+        StartTimerOnceRunning(window);
+        return;
+    }
     {
         const GeneralDialog settings;  // reads the registry
         saver_state.password_delay = settings.password_delay;
@@ -61,12 +89,8 @@ void OnCreate(HWND window, LPARAM lparam, const WindowKind& kind)
     saver_state.start_tick = GetTickCount();
     saver_state.dialog_active = 0;
     saver_state.close_pending = 0;
-    CREATESTRUCTA* creation = reinterpret_cast<CREATESTRUCTA*>(lparam);
-    delete static_cast<SaverCreateRecord*>(creation->lpCreateParams);
-    creation->lpCreateParams = nullptr;
-    CreateTimerProperty(window);
-    if (!host_prefs.no_timers)
-        PostMessageA(window, SCRM_INTERNAL, SCRINTERNAL_STARTTIMER, 0);
+    FreeCreationRecord(lparam);
+    StartTimerOnceRunning(window);
 }
 
 void OnDestroy(HWND window, const WindowKind& kind)
@@ -74,6 +98,12 @@ void OnDestroy(HWND window, const WindowKind& kind)
     Line(kind, "WM_DESTROY: tidying up");
     ScrStopTimer(window);
     RemoveTimerProperty(window);
+    if (kind.monitor)
+        return;
+    // Destroying the full-screen window destroys its monitor windows first;
+    // a WM_DESTROY that only came as a message would leave them ticking.
+    if (kind.full)
+        DestroyOwnedWindows(window);
     if (kind.full || !ParentIsMonitorWindow(window)) {
         Line(kind, "POSTQUITMESSAGE from WM_DESTROY!!");
         PostQuitMessage(kQuitCode);
@@ -278,6 +308,12 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wparam, LPARAM l
 {
     EnsureHostInitialised();
     const WindowKind kind = KindOf(window);
+    // A window over another monitor hands its input to the full-screen
+    // window, whose rules decide.
+    if (kind.monitor && IsSaverInput(message)) {
+        PostMessageA(kind.saver, message, wparam, lparam);
+        return 0;
+    }
     switch (message) {
     case WM_CREATE:
         OnCreate(window, lparam, kind);
@@ -288,10 +324,20 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP:
     case WM_NCACTIVATE:
-        if (kind.full)
+        if (kind.full && !kind.monitor)
             OnActivation(window, wparam, kind);
         break;
+    case WM_MOUSEACTIVATE:
+        // The full-screen window keeps the activation; the click still counts.
+        if (kind.monitor)
+            return MA_NOACTIVATE;
+        break;
     case WM_CLOSE:
+        if (kind.monitor) {
+            Line(kind, "WM_CLOSE: handing the close request to the saver window");
+            PostClose(kind.saver);
+            return 0;
+        }
         if (kind.full)
             return OnClose(window, kind);
         DestroyWindow(window);
@@ -341,6 +387,8 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wparam, LPARAM l
     case SCRM_DIALOGACTIVE:
         saver_state.dialog_active = static_cast<int>(wparam);
         break;
+    case SCRM_OTHERMONITORS:
+        return 0;  // a black cover on each other monitor
     case SCRM_INTERNAL: {
         LRESULT result;
         if (OnInternal(window, wparam, lparam, &result))

@@ -4,7 +4,8 @@
 
 #include "host/quillon.h"
 
-// The state of the process's saver window (one saver window per process).
+// The state of the process's full-screen saver (one per process), which its
+// windows over the other monitors share.
 struct SaverState {
     int dialog_active;     // a host dialog is up: input and close requests are ignored
     int password_delay;    // seconds from start_tick in which no password is asked

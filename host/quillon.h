@@ -16,8 +16,20 @@ enum : UINT {
     SCRM_SETTINGSCHANGED = 0x8002,
     SCRM_TIMER = 0x8003,  // a tick; the answer is the next period in ms, 0 at once, -1 stop
     SCRM_DIALOGACTIVE = 0x8004,
+    SCRM_OTHERMONITORS = 0x8005,  // what the other monitors show; see below
     SCRM_INTERNAL = 0x8009,
 };
+
+// SCRM_OTHERMONITORS (wParam 0, lParam 0) is sent to the full-screen saver
+// window once it is made, before the monitors other than the primary one are
+// covered. Answer 1 to give each of them a saver window of its own: of the
+// saver class (so the application's procedure runs it, with its own timer),
+// titled "SaverMonitor", a topmost popup over its monitor, owned by the
+// full-screen window (GetWindow with GW_OWNER gives it) and destroyed with
+// it. Such a window hides the pointer and hands every key, click and move to
+// the full-screen window, which alone decides on closing and the password (a
+// WM_CLOSE to it is a close request to the full-screen window).
+// DefSaverProc answers 0: a black cover on each other monitor.
 
 // Flags of SCRM_SETTINGSCHANGED (its wParam).
 enum : WPARAM {

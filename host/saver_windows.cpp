@@ -21,6 +21,11 @@ constexpr char kCoverClass[] = "QuillonCoverClass";
 LRESULT CALLBACK CoverProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     HWND saver = GetWindow(window, GW_OWNER);
+    if (IsSaverInput(message)) {
+        if (saver)
+            PostMessageA(saver, message, wparam, lparam);
+        return 0;
+    }
     switch (message) {
     case WM_MOUSEACTIVATE:
         // The saver window keeps the focus; the click itself still counts.
@@ -28,50 +33,62 @@ LRESULT CALLBACK CoverProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     case WM_SETCURSOR:
         SetCursor(nullptr);
         return TRUE;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-        if (saver)
-            PostMessageA(saver, message, wparam, lparam);
-        return 0;
     default:
         return DefWindowProcA(window, message, wparam, lparam);
     }
 }
 
-struct CoverRun {
+HWND CreateCover(HWND saver, const RECT& area)
+{
+    HWND cover = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCoverClass, "SaverCover", WS_POPUP, area.left,
+                                 area.top, area.right - area.left, area.bottom - area.top, saver, nullptr,
+                                 host_instance, nullptr);
+    if (cover)
+        ShowWindow(cover, SW_SHOWNOACTIVATE);
+    return cover;
+}
+
+// What every monitor but the primary one gets.
+struct OtherMonitorsRun {
     HWND saver;
+    bool saver_windows;  // the application's saver windows, else black covers
 };
 
-BOOL CALLBACK CoverMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
+BOOL CALLBACK FillMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
 {
+    const OtherMonitorsRun& run = *reinterpret_cast<OtherMonitorsRun*>(data);
     MONITORINFO info = {};
     info.cbSize = sizeof info;
     if (!GetMonitorInfoA(monitor, &info) || (info.dwFlags & MONITORINFOF_PRIMARY))
         return TRUE;
-    const RECT& area = info.rcMonitor;
-    HWND cover = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCoverClass, "SaverCover", WS_POPUP, area.left,
-                                 area.top, area.right - area.left, area.bottom - area.top,
-                                 reinterpret_cast<CoverRun*>(data)->saver, nullptr, host_instance, nullptr);
-    if (cover)
-        ShowWindow(cover, SW_SHOWNOACTIVATE);
+    if (run.saver_windows)
+        CreateMonitorSaverWindow(run.saver, info.rcMonitor);
+    else
+        CreateCover(run.saver, info.rcMonitor);
     return TRUE;
 }
 
-// Covers every monitor but the primary one (which the saver window covers).
-void CoverOtherMonitors(HWND saver)
+// Fills every monitor but the primary one (which the saver window covers),
+// as the application answers SCRM_OTHERMONITORS.
+void FillOtherMonitors(HWND saver)
 {
-    WNDCLASSA cover = {};
-    cover.lpfnWndProc = CoverProc;
-    cover.hInstance = host_instance;
-    cover.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    cover.lpszClassName = kCoverClass;
-    RegisterClassA(&cover);  // a class left from an earlier run stays in use
-    CoverRun run{saver};
-    EnumDisplayMonitors(nullptr, nullptr, CoverMonitor, reinterpret_cast<LPARAM>(&run));
+    OtherMonitorsRun run{saver, SendMessageA(saver, SCRM_OTHERMONITORS, 0, 0) == 1};
+    if (!run.saver_windows) {
+        WNDCLASSA cover = {};
+        cover.lpfnWndProc = CoverProc;
+        cover.hInstance = host_instance;
+        cover.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        cover.lpszClassName = kCoverClass;
+        RegisterClassA(&cover);  // a class left from an earlier run stays in use
+    }
+    EnumDisplayMonitors(nullptr, nullptr, FillMonitor, reinterpret_cast<LPARAM>(&run));
+}
+
+BOOL CALLBACK DestroyIfOwnedBy(HWND window, LPARAM saver)
+{
+    if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(saver))
+        DestroyWindow(window);
+    return TRUE;
 }
 
 } // namespace
@@ -90,10 +107,53 @@ HWND CreateSaverWindow()
         window = CreateWindowExA(WS_EX_TOPMOST, kSaverClassName, "SaverWindow", WS_POPUP | WS_VISIBLE, 0, 0, width,
                                  height, nullptr, nullptr, host_instance, record);
     if (window && !host_prefs.debug_mode)
-        CoverOtherMonitors(window);
+        FillOtherMonitors(window);
     // On a failed creation the record is not freed here: WM_CREATE may have
     // freed it already, and the run ends at once anyway.
     return window;
+}
+
+HWND CreateMonitorSaverWindow(HWND saver, const RECT& area)
+{
+    SaverCreateRecord* record = new (std::nothrow) SaverCreateRecord{};
+    // Shown only once made, without activation: a window that took the
+    // activation would deactivate the full-screen window, which closes it.
+    HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kSaverClassName, kMonitorSaverTitle, WS_POPUP,
+                                  area.left, area.top, area.right - area.left, area.bottom - area.top, saver, nullptr,
+                                  host_instance, record);
+    if (window)
+        ShowWindow(window, SW_SHOWNOACTIVATE);
+    return window;
+}
+
+bool IsMonitorSaverWindow(HWND window)
+{
+    if (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)
+        return false;
+    HWND owner = GetWindow(window, GW_OWNER);
+    char class_name[kClassNameCapacity] = {};
+    return owner && GetClassNameA(owner, class_name, sizeof class_name) &&
+           lstrcmpA(class_name, kSaverClassName) == 0;
+}
+
+bool IsSaverInput(UINT message)
+{
+    switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DestroyOwnedWindows(HWND saver)
+{
+    EnumThreadWindows(GetWindowThreadProcessId(saver, nullptr), DestroyIfOwnedBy, reinterpret_cast<LPARAM>(saver));
 }
 
 HWND CreatePreviewWindow(HWND parent)

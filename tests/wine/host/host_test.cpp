@@ -13,7 +13,8 @@ void ResetApp() { app = TestApp{}; }
 LRESULT CALLBACK TestSaverProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case SCRM_TIMER:
+    case SCRM_TIMER: {
+        ++app.ticks_of[window];
         if (app.pass_ticks) {
             app.tick_times.push_back(GetTickCount());
             return DefSaverProc(window, message, wparam, lparam);
@@ -23,7 +24,14 @@ LRESULT CALLBACK TestSaverProc(HWND window, UINT message, WPARAM wparam, LPARAM 
             Sleep(app.tick_work_ms);
         if (app.on_tick)
             app.on_tick(window);
-        return app.tick_answer;
+        const auto own = app.tick_answer_of.find(window);
+        return own != app.tick_answer_of.end() ? own->second : app.tick_answer;
+    }
+    case SCRM_OTHERMONITORS:
+        ++app.other_monitors_requests;
+        if (app.other_monitors_answer != -1)
+            return app.other_monitors_answer;
+        break;
     case SCRM_VERIFYPW:
         ++app.verify_requests;
         if (app.answer_verify)
@@ -42,6 +50,7 @@ LRESULT CALLBACK TestSaverProc(HWND window, UINT message, WPARAM wparam, LPARAM 
         return result;
     }
     case WM_DESTROY: {
+        app.destroyed.push_back(window);
         const LRESULT result = DefSaverProc(window, message, wparam, lparam);
         app.property_after_destroy = GetPropA(window, "PROP_QUILLONTIMERDATA") != nullptr;
         return result;

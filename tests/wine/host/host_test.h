@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,6 +41,12 @@ struct TestApp {
     bool create_params_cleared = false;
     bool property_after_create = false;
     bool property_after_destroy = true;
+    // Windows over other monitors.
+    LRESULT other_monitors_answer = -1;     // SCRM_OTHERMONITORS: answered here unless -1
+    int other_monitors_requests = 0;
+    std::map<HWND, int> ticks_of;           // SCRM_TIMER count per window
+    std::map<HWND, LRESULT> tick_answer_of;  // a window's own period instead of tick_answer
+    std::vector<HWND> destroyed;            // every WM_DESTROY, in order
 };
 
 extern TestApp app;
