@@ -3,12 +3,16 @@
 // SaverProc and the Modes page to the host.
 //
 // Every saver window of the process runs a mode of its own: a drawing surface
-// and a driver run per window, made at WM_CREATE and gone at WM_DESTROY.
+// and a driver run per window, made at WM_CREATE and gone at WM_DESTROY. The
+// first window leads (window_modes); the host's windows over the other
+// monitors, owned by the full-screen window, join it when the user chose a
+// mode for them.
 
 #include "host/quillon.h"
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -16,6 +20,7 @@
 #include "saver/modes_page.h"
 #include "saver/stored_choice.h"
 #include "saver/velm.h"
+#include "saver/window_modes.h"
 #include "xdraw/Xapi.h"
 
 namespace {
@@ -24,7 +29,14 @@ namespace {
 struct WindowRun {
     DrawingSurface surface;  // what the window's mode draws on
     DriverRun run;           // the window's mode
+    WindowMode mode;         // its place among the windows
 };
+
+// Test-only: the length of the minutes of the Cycle value, in milliseconds,
+// from this environment variable, so that a test sees a change of mode
+// without waiting minutes. Nothing the user sets reads it.
+constexpr char kTestMinuteVariable[] = "KOSAVER_TEST_MINUTE_MS";
+constexpr uint32_t kMinuteMs = 60000;
 
 // The windows alive, each with its run. Only the window thread reaches them.
 std::map<HWND, std::unique_ptr<WindowRun>> window_runs;
@@ -57,27 +69,66 @@ void release_window_surface(HWND window, DrawingSurface* surface)
         ReleaseDC(window, dc);
 }
 
+uint32_t MinuteMs()
+{
+    char text[16];
+    const DWORD length = GetEnvironmentVariableA(kTestMinuteVariable, text, sizeof text);
+    if (length == 0 || length >= sizeof text)
+        return kMinuteMs;
+    const long ms = std::strtol(text, nullptr, 10);
+    return ms > 0 ? static_cast<uint32_t>(ms) : kMinuteMs;
+}
+
+// A window over another monitor: the host owns it by the full-screen window,
+// whose run leads.
+bool JoinsALeader(HWND window)
+{
+    HWND owner = GetWindow(window, GW_OWNER);
+    return owner && !(GetWindowLongA(window, GWL_STYLE) & WS_CHILD) && run_of(owner);
+}
+
+// The plan a leading window starts: the user's choice, unless the Modes page
+// asks for one mode of its own (which then stays). Only the full-screen
+// window has other monitors to fill.
+ModePlan PlanFor(HWND window)
+{
+    ModePlan plan;
+    if (required_mode_row() >= 0)
+        return plan;
+    const StoredChoice choice = LoadStoredChoice();
+    set_allowed_modes(choice.allowed);
+    set_mode_pace(choice.pace);
+    plan.change_ms = mode_change_period(choice.cycle_minutes, MinuteMs());
+    if (!(GetWindowLongA(window, GWL_STYLE) & WS_CHILD) && choice.monitors != kMonitorsBlack) {
+        plan.monitors = choice.monitors;
+        plan.windows = GetSystemMetrics(SM_CMONITORS);
+    }
+    return plan;
+}
+
 void OnCreate(HWND window)
 {
     std::unique_ptr<WindowRun> w(new WindowRun());
     attach_window_surface(window, &w->surface);
     open_driver_run(&w->run, &w->surface, free_screen_index());
-    // The user's choice, unless the Modes page asks for one mode of its own.
-    if (required_mode_row() < 0) {
-        const StoredChoice choice = LoadStoredChoice();
-        set_allowed_modes(choice.allowed);
-        set_mode_pace(choice.pace);
-    }
-    start_run_for_second(&w->run, static_cast<int32_t>(std::time(nullptr)));
+    if (JoinsALeader(window))
+        join_window_mode(&w->mode, &w->run, GetTickCount());
+    else
+        lead_window_mode(&w->mode, &w->run, static_cast<int32_t>(std::time(nullptr)), GetTickCount(),
+                         PlanFor(window));
     window_runs[window] = std::move(w);
 }
+
+// The host asks once the full-screen window is made: a saver window on every
+// other monitor when the user chose a mode for them.
+LRESULT OnOtherMonitors() { return current_mode_plan().monitors != kMonitorsBlack ? 1 : 0; }
 
 void OnDestroy(HWND window)
 {
     WindowRun* w = run_of(window);
     if (!w)
         return;
-    stop_run(&w->run);
+    end_window_mode(&w->mode);
     close_driver_run(&w->run);
     release_window_surface(window, &w->surface);
     window_runs.erase(window);
@@ -95,7 +146,7 @@ void OnEraseBackground(HWND window, HDC dc)
 LRESULT OnTimer(HWND window)
 {
     WindowRun* w = run_of(window);
-    return w ? tick_run(&w->run) : -1;
+    return w ? tick_window_mode(&w->mode, GetTickCount()) : -1;
 }
 
 } // namespace
@@ -114,6 +165,8 @@ LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         break;
     case SCRM_TIMER:
         return OnTimer(window);
+    case SCRM_OTHERMONITORS:
+        return OnOtherMonitors();
     default:
         break;
     }
