@@ -318,7 +318,8 @@ TEST_F(WindowModes, WindowsOfTheirOwnChangeEachAtItsTimeOffTheOthersRows)
         const char* what;
         ModeSet allowed;
         bool third_row;  // a row neither window ran is left for each change
-    } cases[] = {{"three allowed", rows({"qix", "deco", "lissie"}), true}, {"two allowed", rows({"qix", "deco"}), false}};
+    } cases[] = {{"three allowed", rows({"qix", "deco", "lissie"}), true},
+                 {"two allowed", rows({"qix", "deco"}), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reset_mode_driver();
