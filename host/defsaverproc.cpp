@@ -271,6 +271,11 @@ LRESULT OnUnansweredTick()
     return kStopTicking;
 }
 
+// Whether input or a posted message waits in this thread's queue. Sent
+// messages are served before them, so ticks sent back to back could keep
+// them waiting for ever.
+bool MessageWaiting() { return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE)) != 0; }
+
 // The timer's requests. Returns true with *result set when the request is answered here.
 bool OnInternal(HWND window, WPARAM request, LPARAM lparam, LRESULT* result)
 {
@@ -278,8 +283,9 @@ bool OnInternal(HWND window, WPARAM request, LPARAM lparam, LRESULT* result)
     case SCRINTERNAL_TICK:
         if (host_prefs.no_timers || !GetTimerProperty(window))
             return false;
-        *result = saver_state.close_pending && KindOf(window).full ? kPendingCloseTickPause
-                                                                    : SendMessageA(window, SCRM_TIMER, 0, lparam);
+        *result = KindOf(window).full && (saver_state.close_pending || MessageWaiting())
+                      ? kPendingCloseTickPause
+                      : SendMessageA(window, SCRM_TIMER, 0, lparam);
         return true;
     case SCRINTERNAL_HADENOUGH:
         if (host_prefs.no_timers)

@@ -18,8 +18,10 @@ struct SaverState {
 
 extern SaverState saver_state;
 
-// While a close request of ours waits in the queue, a tick is answered with
-// this period and no drawing: the window is about to go or a password dialog
-// takes over, and ticks sent back to back would otherwise be served before
-// the posted request again and again.
+// While a close request of ours waits in the queue, or input or a posted
+// message waits there, a full-screen window answers a tick with this period
+// and no drawing: the window is about to go or a password dialog takes over,
+// and ticks sent back to back (by one timer, or by the timers of the windows
+// over several monitors taking turns) would otherwise be served before the
+// waiting message again and again.
 constexpr LRESULT kPendingCloseTickPause = 10;  // milliseconds

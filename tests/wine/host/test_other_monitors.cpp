@@ -242,6 +242,28 @@ TEST_F(OtherMonitor, ATickWhileACloseIsPendingIsAnsweredWithoutDrawing)
     saver_state.close_pending = 0;
 }
 
+TEST_F(OtherMonitor, ATickWhileAMessageWaitsIsAnsweredWithoutDrawing)
+{
+    // Two timers sending ticks back to back would otherwise keep a waiting
+    // key, click or close request from ever being served.
+    constexpr UINT kWaiting = WM_APP + 7;
+    ASSERT_NE(TimerThreadOf(other_), nullptr);
+    ASSERT_NE(TimerThreadOf(saver_), nullptr);
+    app.tick_answer = 1000;
+    SettleWithoutClosing(saver_, 20);
+    for (HWND window : {saver_, other_}) {
+        SCOPED_TRACE(window == saver_ ? "the full-screen window" : "the monitor window");
+        const int ticks = app.ticks_of[window];
+        PostMessageA(saver_, kWaiting, 0, 0);
+        EXPECT_EQ(SendMessageA(window, SCRM_INTERNAL, SCRINTERNAL_TICK, 0), kPendingCloseTickPause);
+        EXPECT_EQ(app.ticks_of[window], ticks) << "the application was not asked to draw";
+        MSG msg;
+        EXPECT_TRUE(PeekMessageA(&msg, saver_, kWaiting, kWaiting, PM_REMOVE));
+        EXPECT_EQ(SendMessageA(window, SCRM_INTERNAL, SCRINTERNAL_TICK, 0), 1000) << "nothing waits any more";
+        EXPECT_EQ(app.ticks_of[window], ticks + 1);
+    }
+}
+
 TEST_F(OtherMonitor, ItsOwnDestructionEndsItsTimerButNotTheRun)
 {
     HANDLE thread = TimerThreadOf(other_);
