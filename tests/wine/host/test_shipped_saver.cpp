@@ -221,4 +221,90 @@ TEST(ShippedSaver, MessagesItDoesNotAnswerReachTheHost)
     DestroyWindow(parent);
 }
 
+// Serves this thread's messages for a while, keeping the run going: a
+// stray close request or quit is dropped.
+void ServeFor(DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < milliseconds) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (msg.message != WM_QUIT && msg.message != WM_CLOSE)
+                DispatchMessageA(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+TEST(ShippedSaver, AnswersWhatTheOtherMonitorsShowFromTheStoredValue)
+{
+    RegisterShippedClass();
+    RegistryValue monitors(HKEY_CURRENT_USER, "Software\\Kosaver", "Monitors");
+    struct Case {
+        const char* what;
+        DWORD type;
+        DWORD value;  // for REG_SZ, the digit
+        LRESULT answer;
+    } cases[] = {
+        {"missing", REG_NONE, 0, 0},           {"0, black", REG_DWORD, 0, 0},
+        {"1, a mode of their own", REG_DWORD, 1, 1}, {"2, the same mode", REG_DWORD, 2, 1},
+        {"3, no choice", REG_DWORD, 3, 0},      {"\"1\" as text", REG_SZ, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.type == REG_NONE)
+            monitors.Delete();
+        else if (c.type == REG_DWORD)
+            monitors.SetDword(c.value);
+        else
+            monitors.SetString(std::to_string(c.value).c_str());
+        HWND window = CreateSaverWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(SendMessageA(window, SCRM_OTHERMONITORS, 0, 0), c.answer);
+        DestroyWindow(window);
+        ServeFor(10);
+    }
+}
+
+TEST(ShippedSaver, AWindowOverAnotherMonitorRunsAModeOfItsOwnOrTheLeaders)
+{
+    RegisterShippedClass();
+    RegistryValue use_password(HKEY_CURRENT_USER, kDesktopKey, "ScreenSaveUsePassword");
+    use_password.Delete();
+    RegistryValue modes(HKEY_CURRENT_USER, "Software\\Kosaver", "Modes");
+    RegistryValue monitors(HKEY_CURRENT_USER, "Software\\Kosaver", "Monitors");
+    modes.SetString("qix,lissie");
+    const RECT other_area = {20, 20, 340, 260};
+    struct Case {
+        const char* what;
+        DWORD monitors;
+        bool same_row;
+    } cases[] = {{"a mode of their own", 1, false}, {"the same mode", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        monitors.SetDword(c.monitors);
+        HWND saver = CreateSaverWindow();
+        ASSERT_NE(saver, nullptr);
+        const int leader_row = chosen_mode_index();
+        HWND other = CreateMonitorSaverWindow(saver, other_area);
+        ASSERT_NE(other, nullptr);
+        const int other_row = chosen_mode_index();
+        EXPECT_EQ(other_row == leader_row, c.same_row)
+            << mode_catalogue[leader_row].name << " and " << mode_catalogue[other_row].name;
+        // Both draw. On the same mode the modes' state arrays have room for
+        // the monitors the platform counts, one here, so only the full-screen
+        // window can draw (the two-monitor end-to-end runs show both).
+        const DWORD start = GetTickCount();
+        while ((LitPixels(saver) == 0 || (!c.same_row && LitPixels(other) == 0)) && GetTickCount() - start < kPatience)
+            ServeFor(50);
+        EXPECT_GT(LitPixels(saver), 0) << "the full-screen window draws";
+        if (!c.same_row) {
+            EXPECT_GT(LitPixels(other), 0) << "the window over the other monitor draws";
+        }
+        DestroyWindow(saver);
+        EXPECT_FALSE(IsWindow(other));
+        EXPECT_EQ(current_mode_entry(), nullptr) << "the modes were released with their windows";
+        ServeFor(10);
+    }
+}
+
 } // namespace
