@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "xdraw/utils.h"
+
 namespace {
 
 // The row whose name is the text [begin, end) without regard to letter case, or -1.
@@ -89,6 +91,12 @@ int pick_allowed_row(int32_t draw, ModeSet allowed)
         --wanted;
     }
     return 0;  // not reached: the set holds more rows than wanted counts
+}
+
+int pick_row_for_second(int32_t second, ModeSet allowed)
+{
+    seed_random(second);
+    return pick_allowed_row(next_random(), allowed);  // the pick spends exactly one draw
 }
 
 ModePace pace_from_word(uint32_t word) { return word == 1 ? kPaceGentle : kPaceAsDesigned; }

@@ -34,6 +34,10 @@ int mode_set_size(ModeSet set);
 // no catalogue row) is taken as every row, so with every row allowed this is
 // draw modulo 29.
 int pick_allowed_row(int32_t draw, ModeSet allowed);
+// The row a saver started in calendar second `second` picks among `allowed`:
+// the generator seeded with the second, one draw, pick_allowed_row. The
+// generator is left where the pick leaves it, as the row's init finds it.
+int pick_row_for_second(int32_t second, ModeSet allowed);
 
 // A stored pace word: 1 is gentle, anything else as designed.
 ModePace pace_from_word(uint32_t word);

@@ -158,9 +158,8 @@ void start_mode_row(int row) { run_init_hook(&mode_catalogue[row], set_up_mode_r
 
 void start_mode_for_second(int32_t second)
 {
-    seed_random(second);
-    const int32_t draw = next_random();  // the pick spends exactly one draw
-    start_mode_row(required_row >= 0 ? required_row : pick_allowed_row(draw, allowed_modes));
+    const int picked = pick_row_for_second(second, allowed_modes);
+    start_mode_row(required_row >= 0 ? required_row : picked);
 }
 
 void start_random_mode() { start_mode_for_second(static_cast<int32_t>(std::time(nullptr))); }
