@@ -17,6 +17,8 @@
 //       Starts SAVER with "/p vantage", which starts the companion previewer;
 //       checks the preview inside the previewer's screen runs, closes the
 //       previewer and expects the saver to end with exit code 2.
+//   saverprobe modes
+//       Prints the catalogue's mode names, one a line.
 //   saverprobe windows
 //       Lists the top-level windows and their children (for looking around).
 //
@@ -350,11 +352,16 @@ int main(int argc, char** argv)
         return PreviewIntoWindow(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "vantage") == 0)
         return PreviewIntoVantage(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "modes") == 0) {
+        for (const ModeEntry& entry : mode_catalogue)
+            std::printf("%s\n", entry.name);
+        return 0;
+    }
     if (argc == 2 && std::strcmp(argv[1], "windows") == 0) {
         ListChildren(GetDesktopWindow(), 0);
         return 0;
     }
     std::fprintf(stderr, "usage: saverprobe run PROGRAM [ARGS...] | preview SAVER decimal|colon|hex | "
-                         "vantage SAVER | windows\n");
+                         "vantage SAVER | modes | windows\n");
     return 2;
 }
