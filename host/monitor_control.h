@@ -9,7 +9,7 @@
 
 #include <custcntl.h>
 
-constexpr char kMonitorClassName[] = "QuillonMonitorClass";
+constexpr char kMonitorClassName[] = MONITOR_CLASS;
 constexpr char kMonitorWindowClassName[] = "QuillonMonitorWindowClass";
 
 // The four corner states (CORNER_DEFAULT, CORNER_NOW, CORNER_NEVER) a style
