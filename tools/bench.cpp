@@ -1,4 +1,4 @@
-// Per catalogue row with a mode: nanoseconds and GDI calls per tick on a
+// Per catalogue row: nanoseconds and GDI calls per tick on a
 // native 1920x1080 canvas for a fixed seed. Not a test: figures to read.
 //   bench [--mode NAME] [--ticks N] [--size WxH] [--seed S]
 // Each row first runs a few ticks untimed, then N timed ticks (default 200).
@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     std::printf("%-10s %8s %14s %14s %12s\n", "mode", "ticks", "ns/tick", "GDI calls/tick", "period ms");
     for (int row = 0; row < kModeCount; ++row) {
         const ModeEntry& entry = mode_catalogue[row];
-        if (entry.init == empty_hook || (options.only && std::strcmp(options.only, entry.name) != 0))
+        if (options.only && std::strcmp(options.only, entry.name) != 0)
             continue;
         CanvasRun run(row, options.seed, options.width, options.height);
         run.ticks(kWarmUp);

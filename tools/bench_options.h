@@ -21,13 +21,12 @@ struct BenchOptions {
 
 constexpr int kBenchMaxSide = 16384;
 
-// The names of the modes that are built, separated by blanks.
-inline std::string built_mode_names()
+// The names of the modes, separated by blanks.
+inline std::string mode_names()
 {
     std::string names;
     for (const ModeEntry& entry : mode_catalogue)
-        if (entry.init != empty_hook)
-            names += (names.empty() ? "" : " ") + std::string(entry.name);
+        names += (names.empty() ? "" : " ") + std::string(entry.name);
     return names;
 }
 
@@ -53,9 +52,8 @@ inline std::string parse_bench_options(int argc, char** argv, int default_ticks,
             return "missing value after " + flag;
         const char* value = argv[i + 1];
         if (flag == "--mode") {
-            const int row = find_mode(value);
-            if (row < 0 || mode_catalogue[row].init == empty_hook)
-                return "unknown mode " + std::string(value) + " (modes: " + built_mode_names() + ")";
+            if (find_mode(value) < 0)
+                return "unknown mode " + std::string(value) + " (modes: " + mode_names() + ")";
             options->only = value;
         } else if (flag == "--ticks") {
             if (!parse_bench_int(value, 1, 100000000, &options->ticks))

@@ -125,8 +125,8 @@ int main(int argc, char** argv)
         fail(usage);
 
     const int row = find_mode(mode);
-    if (row < 0 || mode_catalogue[row].init == empty_hook)
-        fail("unknown mode " + std::string(mode) + " (modes: " + built_mode_names() + ")");
+    if (row < 0)
+        fail("unknown mode " + std::string(mode) + " (modes: " + mode_names() + ")");
 
     int width = 0, height = 0;
     char extra = 0;

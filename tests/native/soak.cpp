@@ -1,4 +1,4 @@
-// Soak: every catalogue row that has a mode runs many ticks at sizes from 1x1
+// Soak: every catalogue row runs many ticks at sizes from 1x1
 // to 3840x2160, meant for the sanitizer build. Live GDI objects must stay
 // bounded by the colours in use while a mode runs (a pen and a brush per
 // colour of its table, and two loose ones) and return to where they were after
@@ -45,8 +45,6 @@ int table_colours()
     return static_cast<int>(colours.size());
 }
 
-bool has_mode(const ModeEntry& row) { return row.init != empty_hook; }
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -66,7 +64,7 @@ int main(int argc, char** argv)
 
     int failures = 0, runs = 0;
     for (int row = 0; row < kModeCount; ++row) {
-        if (!has_mode(mode_catalogue[row]) || (only && std::strcmp(only, mode_catalogue[row].name) != 0))
+        if (only && std::strcmp(only, mode_catalogue[row].name) != 0)
             continue;
         for (const SoakSize& size : kSizes) {
             const auto start = std::chrono::steady_clock::now();
