@@ -1,7 +1,8 @@
 // Coral: whole reefs replayed from the seed (density and seed count from the
 // catalogue values, the seeds, the walk, the batches of stuck walkers, the
-// colour steps, the colour counter's wrap and the restart), tiny windows, small grids the first seeds
-// fill, a full-screen walker count, a failed allocation and the release.
+// colour steps, the colour counter's wrap and the restart), tiny windows,
+// small grids the first seeds fill, a full-screen walker count, a failed
+// allocation and the release.
 
 #include <gtest/gtest.h>
 
