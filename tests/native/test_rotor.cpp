@@ -1,6 +1,7 @@
 // Rotor: every mark of a start and its first frames replayed from the seed,
-// the frames around the shared angle's turns far into a run, the refresh redraw, the trail length and the chain length read from whole
-// runs, the window centre on tiny and huge windows, and the paths without state.
+// the frames around the shared angle's turns far into a run, the refresh
+// redraw, the trail length and the chain length read from whole runs, the
+// window centre on tiny and huge windows, and the paths without state.
 
 #include <gtest/gtest.h>
 
