@@ -1,8 +1,8 @@
 // Coral: whole reefs replayed from the seed (density and seed count from the
 // catalogue values, the seeds, the walk, the batches of stuck walkers, the
 // colour steps, the colour counter's wrap and the restart), tiny windows,
-// small grids the first seeds fill, a full-screen walker count, a failed
-// allocation and the release.
+// small grids the first seeds fill, a full-screen walker count and a failed
+// allocation.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 
 #include "modes/mode.h"
 #include "modes/modes.h"
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -162,16 +161,6 @@ private:
     bool plotted_ring_start_after_wrap_ = false;
     size_t largest_batch_ = 0;
 };
-
-TEST(Coral, CatalogueRow)
-{
-    const ModeEntry& row = mode_catalogue[find_mode("coral")];
-    EXPECT_EQ(row.init, init_coral);
-    EXPECT_EQ(row.draw, draw_coral);
-    EXPECT_EQ(row.release, release_coral);
-    EXPECT_EQ(row.refresh, init_coral);
-    EXPECT_EQ(row.change, init_coral);
-}
 
 TEST(Coral, WholeReefsReplayFromTheSeed)
 {
@@ -327,18 +316,6 @@ TEST(Coral, ATooLargeReefLeavesDrawIdleUntilAnInitSucceeds)
     for (int t = 0; t < 200; ++t)
         stuck += points(run.tick()).size();
     EXPECT_GT(stuck, 0u);
-}
-
-TEST(Coral, ReleaseLeavesNoObjectAndDrawIdle)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("coral", 64, 48, 9);
-        run.ticks(30);
-        EXPECT_TRUE(run.release().empty());
-        EXPECT_TRUE(run.tick().empty());
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace

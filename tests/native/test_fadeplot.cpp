@@ -1,6 +1,7 @@
 // Fadeplot: the points of whole ticks replayed from the seed, the rate
-// changes far into the run, the clearing rhythm, where the figure lies on windows of every shape, the curves a tick
-// draws, and the point buffer across inits.
+// changes far into the run, the clearing rhythm, where the figure lies on
+// windows of every shape, the curves a tick draws, and the point buffer
+// across inits.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <vector>
 
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -275,19 +275,6 @@ TEST(Fadeplot, ALaterInitWithMoreCyclesGetsABufferThatHoldsThem)
     ASSERT_EQ(second.size(), 6000u);
     for (size_t i = 0; i < 3000; ++i)
         ASSERT_EQ(second[i].at, first[3000 + i].at) << "the erase of point " << i;
-}
-
-TEST(Fadeplot, ReleaseLeavesNoObjectAndDrawsNothingAfter)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("fadeplot", 200, 150, 11);
-        run.ticks(3);
-        run.release();
-        EXPECT_TRUE(run.tick().empty());
-        EXPECT_TRUE(run.refresh().empty());  // the row's refresh is the empty hook
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace

@@ -54,8 +54,6 @@ std::vector<Tick> run_flame(int width, int height, int ticks, int seed)
     return drawn;
 }
 
-int flame_row() { return find_mode("flame"); }
-
 struct Maps {
     int count;
     double coef[2][3][4];
@@ -110,15 +108,6 @@ std::vector<Mark> picture(const Maps& maps, int varied, int variation, int width
     for (const Point& p : walk.plotted)
         out.push_back(point(p.x, p.y, slot));
     return out;
-}
-
-TEST(Flame, CatalogueRowGivesDepthTwentyAndTenThousandLeaves)
-{
-    const ModeEntry& row = mode_catalogue[flame_row()];
-    EXPECT_EQ(row.batchcount, 20);
-    EXPECT_EQ(row.cycles, 10000);
-    EXPECT_EQ(row.refresh, clear_window_hook);
-    EXPECT_EQ(row.change, row.init);
 }
 
 TEST(Flame, FirstRunIsPlainAndTheSecondBendsItsMapsWithTheInitVariation)

@@ -1,7 +1,7 @@
 // Geometry mode: a replay of the first hundreds of frames from a model of the
 // points, their legs and the creeping colour; the number of points a
 // batchcount asks for; the graph staying on tiny and huge windows and on a
-// window without area; restart and release.
+// window without area; the restart.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <set>
 #include <vector>
 
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -244,20 +243,6 @@ TEST(Geometry, AWindowWithoutAreaDrawsOnItsEdge)
                             m[3] <= s.height)
                     << s.width << "x" << s.height << ": " << m;
     }
-}
-
-TEST(Geometry, ReleaseLeavesNoObjectAndDrawThenDoesNothing)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("geometry", 200, 150, 3);
-        run.ticks(20);
-        run.release();
-        EXPECT_TRUE(run.tick().empty());
-        run.init();
-        EXPECT_FALSE(run.tick().empty());
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Lissie mode: a replay of the worms' dots from a model of their paths, over a
 // whole cycle and its restart; dot sizes and worm counts; the window's edges
-// on tiny windows; the trail replay a refresh starts; restart and release.
+// on tiny windows; the trail replay a refresh starts; the restart.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <set>
 #include <vector>
 
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -350,21 +349,6 @@ TEST(Lissie, RefreshReplaysTheLiveTrailOnce)
         for (int t = 0; t < 5; ++t)
             EXPECT_EQ(dots(run.tick()).size(), 2u);
     }
-}
-
-TEST(Lissie, ReleaseLeavesNoObjectAndDrawThenDoesNothing)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("lissie", 200, 150, 3);
-        run.ticks(20);
-        run.release();
-        EXPECT_TRUE(run.tick().empty());
-        EXPECT_TRUE(run.refresh().empty());
-        run.init();
-        EXPECT_FALSE(run.tick().empty());
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace

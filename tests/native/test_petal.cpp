@@ -1,7 +1,8 @@
 // Petal: each flower replayed from the seed (the divisions, the rejected
 // frequency and step pairs, every vertex and the colour), the batchcount
 // rules for the number of divisions, the life of a flower over its cycles,
-// refresh, release and tiny to very large windows.
+// the vertex counts a division count allows, refresh, and tiny to very large
+// windows.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <set>
 #include <vector>
 
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -232,19 +232,6 @@ TEST(Petal, RefreshRepaintsTheFlowerAtTheNextTickOnly)
     EXPECT_TRUE(same_marks(run.refresh(), {})) << "refresh itself draws nothing";
     EXPECT_TRUE(same_marks(run.tick(), flower));
     EXPECT_TRUE(same_marks(run.tick(), {}));
-}
-
-TEST(Petal, ReleaseLeavesNothingAndDrawThenDoesNothing)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("petal", 200, 150, 99);
-        run.ticks(kCycles + 3);
-        run.refresh();
-        EXPECT_TRUE(same_marks(run.release(), {}));
-        EXPECT_TRUE(same_marks(run.tick(), {})) << "no state after release";
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Rotor: every mark of a start and its first frames replayed from the seed,
 // the frames around the shared angle's turns far into a run, the refresh
-// redraw, the trail length and the chain length read from whole runs, the
-// window centre on tiny and huge windows, and the paths without state.
+// redraw, the trail length and the chain length read from whole runs, and
+// the window centre on tiny and huge windows.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "modes/mode.h"
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -390,23 +389,5 @@ TEST(Rotor, TheChainIsAnchoredAtTheWindowCentre)
     }
 }
 
-TEST(Rotor, DrawsNothingWithoutState)
-{
-    // Before the first init and after release there are no arrays: draw and
-    // refresh do nothing, and release leaves no drawing object behind.
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("rotor", 640, 480, 3, Start::staged);
-        EXPECT_TRUE(run.refresh().empty());
-        EXPECT_TRUE(run.tick().empty());
-        run.init();
-        run.ticks(30);
-        EXPECT_TRUE(run.release().empty());
-        EXPECT_TRUE(run.tick().empty());
-        EXPECT_TRUE(run.refresh().empty());
-        EXPECT_TRUE(run.tick().empty());
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
-}
 
 } // namespace

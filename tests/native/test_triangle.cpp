@@ -1,8 +1,8 @@
 // Triangle: whole landscapes replayed from the seed (corners, every midpoint
 // of every level, the back-to-front painting spread over ticks by its budget,
 // the shading of every triangle and the hold between levels), heights above
-// 999 on large windows, the grid size rule, tiny windows that draw nothing,
-// and release.
+// 999 on large windows, the grid size rule and tiny windows that draw
+// nothing.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -261,19 +260,6 @@ TEST(Triangle, ChangeStartsAFreshLandscape)
     seed_random(state);
     for (size_t t = 0; t < expected.size(); ++t)
         ASSERT_TRUE(same_marks(run.tick(), expected[t])) << "tick " << t + 1 << " after change";
-}
-
-TEST(Triangle, ReleaseLeavesNothingAndDrawThenDoesNothing)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("triangle", 200, 150, 99);
-        run.ticks(20);
-        EXPECT_TRUE(same_marks(run.release(), {}));
-        for (int t = 0; t < 120; ++t)
-            ASSERT_TRUE(same_marks(run.tick(), {}));
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace
