@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "tests/native/toolkit/marks.h"
@@ -148,6 +150,18 @@ struct ReplayCase {
     int batchcount, size;  // 0, 0: the catalogue's
 };
 
+// The case as a test name and in messages: 640x480_seed1766361600, with
+// _batchcount4_sizeminus1 for a case with values of its own.
+std::string case_name(const ReplayCase& c)
+{
+    auto number = [](int n) { return n < 0 ? "minus" + std::to_string(-n) : std::to_string(n); };
+    std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + "_seed" + std::to_string(c.seed);
+    if (c.batchcount != 0 || c.size != 0)
+        name += "_batchcount" + number(c.batchcount) + "_size" + number(c.size);
+    return name;
+}
+void PrintTo(const ReplayCase& c, std::ostream* out) { *out << case_name(c); }
+
 class LissieReplay : public ::testing::TestWithParam<ReplayCase> {};
 
 // A whole cycle and the restart after it, dot for dot.
@@ -200,7 +214,8 @@ TEST_P(LissieReplay, DotsFollowTheWormsThroughACycleAndItsRestart)
 INSTANTIATE_TEST_SUITE_P(Windows, LissieReplay,
                          ::testing::Values(ReplayCase{640, 480, 1766361600, 0, 0}, ReplayCase{152, 112, 4, 0, 0},
                                            ReplayCase{152, 112, 56, 0, 0},
-                                           ReplayCase{1920, 1080, 5150, 4, -1}, ReplayCase{300, 200, 8, 2, 0}));
+                                           ReplayCase{1920, 1080, 5150, 4, -1}, ReplayCase{300, 200, 8, 2, 0}),
+                         [](const ::testing::TestParamInfo<ReplayCase>& info) { return case_name(info.param); });
 
 TEST(Lissie, SizeSetsTheDotDiameter)
 {
