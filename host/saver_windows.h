@@ -13,6 +13,12 @@ struct SaverCreateRecord {
     uint32_t words[2];
 };
 
+// Registers the saver class with the application's window procedure. It has
+// no background brush: the procedure paints its windows. False when the class
+// is already registered, as by an earlier run in this process: that one stays
+// in use.
+bool RegisterSaverClass(HINSTANCE instance, WNDPROC procedure);
+
 // The full-screen saver window (a small overlapped one in debug_mode), or null.
 HWND CreateSaverWindow();
 // A preview window filling parent's window rectangle, or null.

@@ -1,4 +1,4 @@
-// Per catalogue row with a mode: nanoseconds and GDI calls per tick on a
+// Per catalogue row: nanoseconds and GDI calls per tick on a
 // native 1920x1080 canvas for a fixed seed. Not a test: figures to read.
 //   bench [--mode NAME] [--ticks N] [--size WxH] [--seed S]
 // Each row first runs a few ticks untimed, then N timed ticks (default 200).
