@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kPageCount = 2;       // the General page and an application's own
-constexpr int kClassNameCapacity = 49;
 constexpr UINT kAboutCommand = IDS_ABOUT_ITEM;  // the system-menu item's command id
 constexpr UINT_PTR kAboutSeparatorId = 1;
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "host/config.h"
+#include "host/monitor_control.h"
 #include "host/password.h"
 #include "host/prefs.h"
 #include "host/saver_windows.h"
@@ -13,8 +14,6 @@ SaverState saver_state;
 
 namespace {
 
-constexpr char kMonitorWindowClass[] = "QuillonMonitorWindowClass";
-constexpr int kClassNameCapacity = 49;
 constexpr int kQuitCode = 2;
 constexpr char kStars[] = "******************************************************************************";
 
@@ -52,7 +51,7 @@ bool ParentIsMonitorWindow(HWND window)
 {
     char name[kClassNameCapacity] = {};
     HWND parent = GetParent(window);
-    return parent && GetClassNameA(parent, name, sizeof name) && lstrcmpA(name, kMonitorWindowClass) == 0;
+    return parent && GetClassNameA(parent, name, sizeof name) && lstrcmpA(name, kMonitorWindowClassName) == 0;
 }
 
 void FreeCreationRecord(LPARAM lparam)

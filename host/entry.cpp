@@ -121,13 +121,7 @@ int ScrMainOn(const char* command_line, HINSTANCE instance, WNDPROC saver_proc, 
     if (startup)
         startup(instance);
 
-    WNDCLASSA saver_class = {};
-    saver_class.style = CS_HREDRAW | CS_VREDRAW;
-    saver_class.lpfnWndProc = saver_proc;
-    saver_class.hInstance = instance;
-    saver_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    saver_class.lpszClassName = kSaverClassName;
-    RegisterClassA(&saver_class);  // a class left from an earlier run stays in use
+    RegisterSaverClass(instance, saver_proc);  // a class left from an earlier run stays in use
 
     const HostActions actions = {CreatePreviewWindow, CreateSaverWindow, DoConfigDialog, DoAboutBox,
                                  DoChangePwDialog};

@@ -9,8 +9,12 @@
 
 #include <custcntl.h>
 
-constexpr char kMonitorClassName[] = "QuillonMonitorClass";
+constexpr char kMonitorClassName[] = MONITOR_CLASS;
+// The class of the monitor's screen, the control's first child, which a
+// preview saver window fills.
 constexpr char kMonitorWindowClassName[] = "QuillonMonitorWindowClass";
+// The buffer a class name is read into to tell whether a window is one of these.
+constexpr int kClassNameCapacity = 49;
 
 // The four corner states (CORNER_DEFAULT, CORNER_NOW, CORNER_NEVER) a style
 // word holds. A corner with both of its bits set reads as Default.

@@ -158,8 +158,10 @@ void GeneralDialog::ReadRegistry()
     const HostString key_name = LoadHostString(IDS_SETTINGS_KEY);
     if (!key_name.loaded)
         return;
+    // Reading asks for reading only: a key that policy leaves read-only must
+    // still give the user's settings, not the defaults.
     HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, key_name.text, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key_name.text, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return;
 
     QueryWord(key, IDS_PASSWORD_DELAY, password_delay);

@@ -2,15 +2,12 @@
 
 #include <new>
 
+#include "host/monitor_control.h"
 #include "host/prefs.h"
 #include "host/support.h"
 
 namespace {
 
-constexpr char kMonitorClass[] = "QuillonMonitorClass";
-constexpr int kClassNameCapacity = 49;
-constexpr LONG kMonitorStyleMask = 3;
-constexpr LONG kMonitorPreviewStyle = 1;  // MS_PREVIEW
 constexpr int kDebugWindowFraction = 6;   // the debug window is a sixth of the screen each way
 constexpr char kCoverClass[] = "QuillonCoverClass";
 
@@ -176,8 +173,8 @@ HWND CreatePreview(HWND window)
     char class_name[kClassNameCapacity] = {};
     GetClassNameA(window, class_name, sizeof class_name);
     HWND parent = window;
-    if (lstrcmpA(class_name, kMonitorClass) == 0) {
-        if ((GetWindowLongA(window, GWL_STYLE) & kMonitorStyleMask) != kMonitorPreviewStyle) {
+    if (lstrcmpA(class_name, kMonitorClassName) == 0) {
+        if ((GetWindowLongA(window, GWL_STYLE) & MS_KINDMASK) != MS_PREVIEW) {
             const char text[] = "CreatePreview: Cannot, because monitor has wrong style! Give it the MS_PREVIEW style.";
             HostDebugLine(text);
             HostErrorBox(nullptr, text, "Programming error");
@@ -191,4 +188,15 @@ HWND CreatePreview(HWND window)
         }
     }
     return CreatePreviewWindow(parent);
+}
+
+bool RegisterSaverClass(HINSTANCE instance, WNDPROC procedure)
+{
+    WNDCLASSA saver_class = {};
+    saver_class.style = CS_HREDRAW | CS_VREDRAW;
+    saver_class.lpfnWndProc = procedure;
+    saver_class.hInstance = instance;
+    saver_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    saver_class.lpszClassName = kSaverClassName;
+    return RegisterClassA(&saver_class) != 0;
 }

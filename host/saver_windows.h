@@ -13,6 +13,12 @@ struct SaverCreateRecord {
     uint32_t words[2];
 };
 
+// Registers the saver class with the application's window procedure. It has
+// no background brush: the procedure paints its windows. False when the class
+// is already registered, as by an earlier run in this process: that one stays
+// in use.
+bool RegisterSaverClass(HINSTANCE instance, WNDPROC procedure);
+
 // The title of a saver window over a monitor other than the primary one.
 constexpr char kMonitorSaverTitle[] = "SaverMonitor";
 

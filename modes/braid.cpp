@@ -26,7 +26,6 @@ constexpr int kComponentSpacing = 12;    // ramp slots between the colours of su
 constexpr int kFlowFactor = 12;          // the colour flow per tick is this many times npixels x kFlowRate
 constexpr float kFlowRate = 0.002f;
 constexpr float kAngleStep = 0.012566370889544487f;  // 2 pi / 500: one segment's arc
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kGapHalfWidth = 0.14285714285714285;  // 1/7 of a letter's arc each side of the crossing
 constexpr double kMinusSlotsPerRadian = -0.15915494309189535;  // -1 / (2 pi), per ramp slot
 constexpr double kInnerRadius = 0.3;     // of the smaller half side

@@ -28,7 +28,18 @@ constexpr int kHourLength = 50, kMinuteLength = 75, kSecondLength = 80;
 constexpr int kHourWidth = 10, kMinuteWidth = 5, kSecondWidth = 2;
 constexpr int kDotSize = 9, kFaceWidth = 9, kDotOffset = 90;
 
-constexpr double kHalfPi = 1.5707963267948966;
+// The hand angles multiply by rounded reciprocals, never divide: x * (1.0 / 60)
+// and x / 60 can differ in the last bit, which moves a hand's end by a pixel.
+constexpr double kHoursPerSecond = 1.0 / 3600;  // 0.0002777777777777778
+constexpr double kPerSixty = 1.0 / 60;          // minutes per second, hours per minute: 0.016666666666666666
+constexpr double kSixth = 1.0 / 6;              // pi * (1/6) radians per hour: 0.16666666666666666
+constexpr double kThirtieth = 1.0 / 30;         // pi * (1/30) radians per minute: 0.03333333333333333
+constexpr double kRadiansPerSecond = kPi / 30;  // one rounded double for the second hand: 0.10471975511965977
+static_assert(kHoursPerSecond == 0.0002777777777777778 && kPerSixty == 0.016666666666666666 &&
+                  kSixth == 0.16666666666666666 && kThirtieth == 0.03333333333333333 &&
+                  kRadiansPerSecond == 0.10471975511965977,
+              "the hands are placed with these very doubles");
+
 
 struct Hand {
     int32_t length;  // from the centre to the tip
@@ -165,15 +176,13 @@ void point_or_disc(ModeInfo* mi, int32_t px, int32_t py, int32_t diameter)
 // Angles in radians, clockwise from 3 o'clock on a screen whose y grows downward.
 double hour_angle(const std::tm& t)
 {
-    return (t.tm_sec * 0.0002777777777777778 + (t.tm_hour + t.tm_min * 0.016666666666666666)) * kPi *
-               0.16666666666666666 -
-           kHalfPi;
+    return (t.tm_sec * kHoursPerSecond + (t.tm_hour + t.tm_min * kPerSixty)) * kPi * kSixth - kHalfPi;
 }
 double minute_angle(const std::tm& t)
 {
-    return (t.tm_min + t.tm_sec * 0.016666666666666666) * kPi * 0.03333333333333333 - kHalfPi;
+    return (t.tm_min + t.tm_sec * kPerSixty) * kPi * kThirtieth - kHalfPi;
 }
-double second_angle(const std::tm& t) { return t.tm_sec * 0.10471975511965977 - kHalfPi; }
+double second_angle(const std::tm& t) { return t.tm_sec * kRadiansPerSecond - kHalfPi; }
 
 void draw_hand(ModeInfo* mi, const Clock& k, const Hand& hand, double angle, bool on)
 {

@@ -22,8 +22,6 @@ constexpr int kSizeMin = 20, kSizeChoices = 21;        // a flower's size per 30
 constexpr int kLeanMin = 75, kLeanChoices = 50;        // its stem's lean, either way: 75..124
 constexpr int kPetalsMin = 6, kPetalsChoices = 6;      // its petals: 6..11
 constexpr int kDegreesInCircle = 360;                  // the first petal's angle, whole degrees
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr bool kGardenOption = false;  // the "garden" option: nothing ever sets it
 
 struct DaisyState {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "modes/half_random.h"
 #include "modes/modes.h"
 #include "modes/screens.h"
 #include "xdraw/utils.h"
@@ -62,21 +63,6 @@ int16_t spare_half = 0;   // upper half of the last number half_random drew
 int32_t random_bits = 0;  // bits still unused by random_bits_below
 int32_t bits_left = 0;
 
-// A random integer in 0..n-1 that spends each random number twice: the whole
-// number modulo n first, then its upper half modulo n. An upper half of 0
-// cannot be told from "no spare", so the next call draws afresh.
-int16_t half_random(int32_t n)
-{
-    if (spare_half != 0) {
-        const int16_t result = static_cast<int16_t>(static_cast<uint32_t>(spare_half) % static_cast<uint32_t>(n));
-        spare_half = 0;
-        return result;
-    }
-    const int32_t r = next_random();
-    spare_half = static_cast<int16_t>(r >> 16);
-    return static_cast<int16_t>(static_cast<uint32_t>(r) % static_cast<uint32_t>(n));
-}
-
 // A random integer in 0..n-1 for n = 2..5, from a few bits of a stored random
 // word; 3 and 5 reject the bit patterns beyond them so every answer is equally likely.
 int32_t random_bits_below(int32_t n)
@@ -121,12 +107,12 @@ int32_t random_bits_below(int32_t n)
 
 // A coefficient, a drift step before scaling, or a fresh start coordinate:
 // a multiple of 0.002 in -1 .. 0.998.
-double random_unit() { return half_random(1000) * 0.002 - 1.0; }
+double random_unit() { return half_random(spare_half, 1000) * 0.002 - 1.0; }
 
 void start(ModeInfo* mi, DriftState* d, int32_t mode)
 {
     d->start_mode = mode;
-    const int32_t v = half_random(14);
+    const int32_t v = half_random(spare_half, 14);
     d->major_variation = v >= 7 && v <= 12 ? (v + 1) / 2 : v / 2;
     d->fractals_left = 1;
     d->rainbow = d->colour_capable;
@@ -162,7 +148,7 @@ void start_fractal(ModeInfo* mi, DriftState* d)
         d->point_count = 0;
     }
 
-    const int32_t k = half_random(9);
+    const int32_t k = half_random(spare_half, 9);
     d->map_count = k / 3 + (k >= 8 ? 1 : 0) + 2;
     d->x = d->y = d->c = 0.0;
 
@@ -172,7 +158,7 @@ void start_fractal(ModeInfo* mi, DriftState* d)
             d->coef_step[r][i] = random_unit();
             sum += d->coef_step[r][i] * d->coef_step[r][i];
         }
-        const int32_t s = half_random(5) + 3;
+        const int32_t s = half_random(spare_half, 5) + 3;
         const double scale = s * 0.01 / std::sqrt(sum);
         for (int r = 0; r < kRows; ++r)
             d->coef_step[r][i] *= scale;
@@ -183,7 +169,7 @@ void start_fractal(ModeInfo* mi, DriftState* d)
             d->coef[r][i] = random_unit();
     }
 
-    d->pen = d->colour_capable ? mode_pixel(mi, half_random(mode_npixels(mi))) : mi->white_pixel;
+    d->pen = d->colour_capable ? mode_pixel(mi, half_random(spare_half, mode_npixels(mi))) : mi->white_pixel;
 }
 
 void chaos_step(DriftState* d)

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr int kMinTableSize = 250;
 constexpr int kTableSizeRange = 950;  // table sizes 250..1199
 
@@ -37,21 +36,6 @@ struct FadeplotState {
 };
 
 PerScreen<FadeplotState> fadeplots;
-
-// The point buffer holds at least point_count points, zero-filled when it is
-// (re)allocated; false if that allocation fails.
-bool hold_points(FadeplotState& fp)
-{
-    if (fp.points && fp.point_capacity >= fp.point_count)
-        return true;
-    std::free(fp.points);
-    fp.point_capacity = 0;
-    fp.points = static_cast<XPoint*>(std::calloc(static_cast<size_t>(fp.point_count), sizeof(XPoint)));
-    if (!fp.points)
-        return false;
-    fp.point_capacity = fp.point_count;
-    return true;
-}
 
 bool build_table(FadeplotState& fp)
 {
@@ -102,7 +86,7 @@ void init_fadeplot(ModeInfo* mi)
         fp->curve_count = mi->batchcount;
 
     fp->point_count = mi->cycles < 1 ? 1 : mi->cycles;
-    if (!hold_points(*fp))
+    if (!hold_buffer(fp->points, fp->point_capacity, fp->point_count))
         return;  // draw does nothing without a buffer
 
     if (has_colour(mi))

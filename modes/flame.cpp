@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "modes/half_random.h"
 #include "modes/modes.h"
 #include "modes/screens.h"
 #include "xdraw/utils.h"
@@ -42,21 +43,6 @@ PerScreen<FlameState> flames;
 // Shared by all screens and kept across inits and releases.
 int32_t alternate = 0;   // set: the pictures are plain affine
 int16_t spare_half = 0;  // upper half of the last number half_random drew
-
-// A random integer in 0..n-1 that spends each random number twice: the whole
-// number modulo n first, then its upper half modulo n. An upper half of 0
-// cannot be told from "no spare", so the next call draws afresh.
-int16_t half_random(int32_t n)
-{
-    if (spare_half != 0) {
-        const int16_t result = static_cast<int16_t>(static_cast<uint32_t>(spare_half) % static_cast<uint32_t>(n));
-        spare_half = 0;
-        return result;
-    }
-    const int32_t r = next_random();
-    spare_half = static_cast<int16_t>(r >> 16);
-    return static_cast<int16_t>(static_cast<uint32_t>(r) % static_cast<uint32_t>(n));
-}
 
 // A coefficient: a multiple of 1/512 in -1 .. 1 - 1/512.
 double random_coefficient() { return (next_random() & 1023) * kCoefficientStep - 1.0; }
@@ -190,7 +176,7 @@ void init_flame(ModeInfo* mi)
 
     XClearWindow(mi->display, mi->window);
     if (has_colour(mi)) {
-        f->colour = half_random(mode_npixels(mi));
+        f->colour = half_random(spare_half, mode_npixels(mi));
         XSetForeground(mi->display, mode_gc(mi), mode_pixel(mi, f->colour));
     } else {
         XSetForeground(mi->display, mode_gc(mi), mi->white_pixel);
@@ -218,7 +204,7 @@ void draw_flame(ModeInfo* mi)
     }
 
     f->map_count = f->frame % 3 + 2;
-    f->varied_count = alternate ? 0 : half_random(f->map_count) + 2;
+    f->varied_count = alternate ? 0 : half_random(spare_half, f->map_count) + 2;
 
     for (int k = 0; k < f->map_count; ++k)
         for (int i = 0; i < 2; ++i)

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kQuarterTurn = 1.5707963267948966;
 constexpr int32_t kBaseBelowBottom = 40;  // trees may stand up to 39 pixels below the bottom edge
 constexpr int32_t kJitterDegrees = 30;    // every angle is jittered by -15..14 degrees
 constexpr int32_t kJitterOffset = 15;
@@ -90,7 +88,7 @@ void grow_tree(ModeInfo* mi, const ForestState& f)
     const TreePoint base = {static_cast<int16_t>(random_below(f.width)),
                             static_cast<int16_t>(random_below(f.height + kBaseBelowBottom))};
     const float angle = static_cast<float>((random_below(kJitterDegrees) - kJitterOffset) * kRadiansPerDegree -
-                                           kQuarterTurn);
+                                           kHalfPi);
     const float spread = static_cast<float>((random_below(kSpreadDegrees) + kSpreadLeast) * kRadiansPerDegree);
     const int32_t size = (random_below(20) + 20) * (f.width / 20) / 50 + 2;
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kTimeStep = 0.005;         // simulation time per tick
 constexpr int kMinStars = 150;              // stars per galaxy: 150..299
 constexpr int kStarRange = 150;

@@ -146,17 +146,8 @@ void init_geometry(ModeInfo* mi)
     if (g->npoints < kMinPoints)
         g->npoints = kMinPoints;
 
-    if (g->points && g->capacity < g->npoints) {
-        std::free(g->points);
-        g->points = nullptr;
-        g->capacity = 0;
-    }
-    if (!g->points) {
-        g->points = static_cast<GraphPoint*>(std::calloc(static_cast<size_t>(g->npoints), sizeof(GraphPoint)));
-        if (!g->points)
-            return;  // draw does nothing without points
-        g->capacity = g->npoints;
-    }
+    if (!hold_buffer(g->points, g->capacity, g->npoints))
+        return;  // draw does nothing without points
 
     const int32_t virtual_columns = static_cast<int32_t>(g->virt_width);
     for (int32_t i = 0; i < g->npoints; ++i) {

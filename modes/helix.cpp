@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kDegrees = 360;
 constexpr double kRadiansPerDegreeFactor = 0.005555555555555556;  // 1/180, times pi below
-constexpr double kTablePi = 3.141592653589793;
 // -3 x 2^-31: subtracted times a random number from 1.0 it gives a ratio in [1, 4).
 constexpr double kNegativeRatioSpan = -1.3969838619232178e-09;
 constexpr int32_t kFactorThreeChance = 7;  // one in seven factors has magnitude 3
@@ -43,7 +42,7 @@ bool tables_unfilled = true;
 void fill_tables()
 {
     for (int i = 0; i < kDegrees; ++i) {
-        const double angle = i * kRadiansPerDegreeFactor * kTablePi;
+        const double angle = i * kRadiansPerDegreeFactor * kPi;
         cos_table[i] = std::cos(angle);
         sin_table[i] = std::sin(angle);
     }

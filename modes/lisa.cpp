@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kShapeCount = 10;
 constexpr int kMaxSpeed = 10;  // velocities are drawn below this
-constexpr double kTwoPi = 6.283185307179586;
 
 struct LoopShape {
     double x_freqs[2];  // the first x_count are used

@@ -19,7 +19,6 @@ constexpr int32_t kTrailSlots = 100;  // the ring of dot positions
 constexpr int32_t kMinLength = 10;    // a trail is 10..99 dots long
 constexpr int32_t kLengthSpread = 90;
 constexpr int32_t kMaxWorms = 255;    // the worm loops count in 8 bits
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kMinStep = 0.01;     // phase increments per frame stay in 0.01..0.15
 constexpr double kMaxStep = 0.15;
 constexpr double kStepSpread = 0.13999999999999999;      // 0.15 - 0.01
@@ -198,17 +197,8 @@ void init_lissie(ModeInfo* mi)
     }
 
     ls->frames = 0;
-    if (ls->worms && ls->capacity < ls->nworms) {
-        std::free(ls->worms);
-        ls->worms = nullptr;
-        ls->capacity = 0;
-    }
-    if (!ls->worms) {
-        ls->worms = static_cast<Worm*>(std::calloc(static_cast<size_t>(ls->nworms), sizeof(Worm)));
-        if (!ls->worms)
-            return;  // draw and refresh do nothing without worms
-        ls->capacity = ls->nworms;
-    }
+    if (!hold_buffer(ls->worms, ls->capacity, ls->nworms))
+        return;  // draw and refresh do nothing without worms
 
     XClearWindow(mi->display, mi->window);
 

@@ -16,8 +16,7 @@ void clear_window_hook(ModeInfo* mi) { XClearWindow(mi->display, mi->window); }
 
 void empty_hook(ModeInfo*) {}
 
-// Row order fixes which random number selects which mode. Rows whose mode is
-// not built yet carry the shared empty function as every hook.
+// Row order fixes which random number selects which mode.
 // name, init, draw, release, refresh, change, reserved, options,
 // delay (us), batchcount, cycles, size, saturation, imagefile, description, flags, user data
 ModeEntry mode_catalogue[kModeCount] = {

@@ -122,6 +122,12 @@ inline uint32_t mode_pixel(ModeInfo* mi, int slot) { return mi->screen_info->pix
 
 // Idioms the mode files share.
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2 * kPi;            // 6.283185307179586, exactly twice kPi
+constexpr double kHalfPi = kPi / 2;           // 1.5707963267948966, exactly half of kPi
+constexpr double kRadiansPerDegree = kPi / 180;  // 0.017453292519943295
+static_assert(kTwoPi == 6.283185307179586 && kHalfPi == 1.5707963267948966 &&
+                  kRadiansPerDegree == 0.017453292519943295,
+              "the modes' angles are computed with these very doubles");
 
 // A screen with a hue ramp to draw in; without one a mode draws in white.
 inline bool has_colour(ModeInfo* mi) { return mode_npixels(mi) > 2; }

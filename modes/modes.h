@@ -1,6 +1,5 @@
 // The hooks of every mode: init, draw and release, and refresh where the
-// row names a refresh of its own. Each mode file defines the hooks of its row;
-// the catalogue names only the rows whose mode is built.
+// row names a refresh of its own. Each mode file defines the hooks of its row.
 #pragma once
 
 #include "modes/mode.h"

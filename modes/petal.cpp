@@ -20,7 +20,6 @@ constexpr int32_t kMinLines = 5;
 // values below `lines`, far from overflowing.
 constexpr int32_t kMaxLines = 16384;
 constexpr int32_t kMinVertices = 5;  // fewer make no flower: the pair is drawn again
-constexpr double kTwoPi = 6.283185307179586;
 
 struct PetalState {
     int32_t width, height;  // window size at init

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;      // radians per degree
 constexpr double kFourTurns = 25.132741228718345;     // 8 pi: the sphere's angles and the spin wrap here
 constexpr double kSpinStep = 0.12566370614359174;     // pi / 25 per frame about each axis
 constexpr int32_t kLaunchAngles = 75;                 // launch angle 7.5 + 0..74 degrees
@@ -103,7 +102,7 @@ void init_roll(ModeInfo* mi)
     if (!r)
         return;
 
-    const double a = (random_below(kLaunchAngles) + kLaunchOffset) * kDegree;
+    const double a = (random_below(kLaunchAngles) + kLaunchOffset) * kRadiansPerDegree;
     r->vel_x = random_sign() * static_cast<int32_t>(kSpeed * std::sin(a));
     r->vel_y = random_sign() * static_cast<int32_t>(kSpeed * std::cos(a));
 

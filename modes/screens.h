@@ -1,7 +1,9 @@
 // The per-screen state array every mode keeps: allocated zero-filled for
-// num_screens screens at the mode's first init, freed by its release.
+// num_screens screens at the mode's first init, freed by its release; and
+// the buffers those records own.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <type_traits>
 
@@ -53,3 +55,18 @@ private:
     State* states_ = nullptr;
     int count_ = 0;
 };
+
+// Makes *buffer hold at least count elements: a buffer kept from an earlier
+// init is reused when it is big enough (as it stands, not cleared), else
+// replaced by a zero-filled one of count elements. False, with the buffer
+// null and the capacity 0, when that allocation fails.
+template <typename T>
+bool hold_buffer(T*& buffer, int32_t& capacity, int32_t count)
+{
+    if (buffer && capacity >= count)
+        return true;
+    std::free(buffer);
+    buffer = static_cast<T*>(std::calloc(static_cast<size_t>(count), sizeof(T)));
+    capacity = buffer ? count : 0;
+    return buffer != nullptr;
+}

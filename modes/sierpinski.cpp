@@ -84,16 +84,8 @@ void init_sierpinski(ModeInfo* mi)
 
     // A buffer is kept from one init to the next; one too small for this
     // init's points per tick is replaced, so a tick never writes past its end.
-    for (int i = 0; i < s->corner_count; ++i) {
-        if (s->buffers[i] && s->buffer_capacity[i] < s->points_per_tick) {
-            std::free(s->buffers[i]);
-            s->buffers[i] = nullptr;
-        }
-        if (!s->buffers[i]) {
-            s->buffers[i] = static_cast<XPoint*>(std::calloc(static_cast<size_t>(s->points_per_tick), sizeof(XPoint)));
-            s->buffer_capacity[i] = s->buffers[i] ? s->points_per_tick : 0;
-        }
-    }
+    for (int i = 0; i < s->corner_count; ++i)
+        hold_buffer(s->buffers[i], s->buffer_capacity[i], s->points_per_tick);
 
     start_figure(mi, s);
 }

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr float kVirtualHeight = 10000.0f;
 constexpr float kLow = 1000.0f, kHigh = 9000.0f;        // the centre bounces between these, on both axes
 constexpr float kCalmLow = 2000.0f, kCalmHigh = 8000.0f;  // a new velocity only well inside
@@ -65,20 +64,6 @@ float random_velocity() { return static_cast<float>(2 * (10 - random_below(20)))
 
 float random_d_angle() { return static_cast<float>(0.01 + random_below(360) * kAngleStep); }
 
-// The trail holds at least trail_length rings; false if that allocation fails.
-bool hold_trail(SpiralState& sp)
-{
-    if (sp.trail && sp.trail_capacity >= sp.trail_length)
-        return true;
-    std::free(sp.trail);
-    sp.trail_capacity = 0;
-    sp.trail = static_cast<TrailRing*>(std::calloc(static_cast<size_t>(sp.trail_length), sizeof(TrailRing)));
-    if (!sp.trail)
-        return false;
-    sp.trail_capacity = sp.trail_length;
-    return true;
-}
-
 void draw_ring(ModeInfo* mi, const SpiralState& sp, int k)
 {
     const TrailRing& ring = sp.trail[k];
@@ -115,7 +100,7 @@ void init_spiral(ModeInfo* mi)
 
     // A buffer of at least one ring, so that the slot arithmetic has a modulus.
     sp->trail_length = mi->cycles < 1 ? 1 : mi->cycles;
-    if (!hold_trail(*sp))
+    if (!hold_buffer(sp->trail, sp->trail_capacity, sp->trail_length))
         return;  // draw and refresh do nothing without a trail
     for (int i = 0; i < sp->trail_length; ++i)
         sp->trail[i] = TrailRing{};

@@ -27,6 +27,17 @@ constexpr int kPaintBudget = 256;            // cells per tick, divided by the l
 constexpr int kHoldTicks = 100;
 constexpr int kSeaSlot = 45;
 constexpr double kTwoOverPi = 0.6366197723675814;
+constexpr double kSteepnessScale = 0.2;      // atan(0.2 / cell x rise): the steeper, the lower the slot
+
+// The projection, in fractions of m, the window's smaller side. The columns
+// keep the form m (-0.25 - k / (2 size) x -1.5) in which their pixels were
+// pinned down, rather than m (0.75 k / size - 0.25): a rearranged sum of
+// doubles need not round alike, and one pixel off is a different picture.
+constexpr double kBackRowLeft = -0.25;       // the back row starts a quarter of m left of the centred square
+constexpr double kColumnSpan = -1.5;         // and spans 1.5 m to the right, written with its sign as above
+constexpr double kBackRowDepth = 0.3;        // the back row at 0.3 m from the top of the square
+constexpr double kDepthSpan = 0.7;           // the front row 0.7 m further down, at m
+constexpr double kSpreadFraction = 0.4;      // the first level's displacement bound, 0.4 m
 
 enum : int32_t { kGenerate = -1, kPainting = 0 };  // phases 1..100 hold the picture
 
@@ -119,7 +130,7 @@ void draw_triangle_cell(ModeInfo* mi, TriangleState& t, int c, const int (&corne
     const int npixels = mode_npixels(mi);
     int slot = kSeaSlot;
     if (hi != 0)
-        slot = (npixels - static_cast<int>(std::atan(0.2 / c * (hi - lo)) * npixels * kTwoOverPi)) % npixels;
+        slot = (npixels - static_cast<int>(std::atan(kSteepnessScale / c * (hi - lo)) * npixels * kTwoOverPi)) % npixels;
     XSetForeground(mi->display, mode_gc(mi), mode_pixel(mi, slot));
     XFillPolygon(mi->display, mi->window, mode_gc(mi), points, 3, Convex, CoordModeOrigin);
 }
@@ -173,16 +184,16 @@ void init_triangle(ModeInfo* mi)
 
     const int32_t m = t->width < t->height ? t->width : t->height;
     for (int k = 0; k <= 2 * t->size; ++k) {
-        const double x = m * (-0.25 - (static_cast<double>(k) / (2 * t->size)) * -1.5);
+        const double x = m * (kBackRowLeft - (static_cast<double>(k) / (2 * t->size)) * kColumnSpan);
         t->column_x[k] = static_cast<int16_t>(static_cast<int32_t>(x)) + (t->width - m) / 2;
     }
     for (int j = 0; j <= t->size; ++j) {
-        const double y = m * (0.3 + 0.7 * j / t->size);
+        const double y = m * (kBackRowDepth + kDepthSpan * j / t->size);
         t->row_y[j] = static_cast<int16_t>(static_cast<int32_t>(y)) + (t->height - m) / 2;
     }
 
     // Without a level the bound stays 0: nothing is generated or drawn.
-    const int16_t bound = static_cast<int16_t>(static_cast<int32_t>(0.4 * m));
+    const int16_t bound = static_cast<int16_t>(static_cast<int32_t>(kSpreadFraction * m));
     t->spread[0] = 0;
     for (int k = 0; k < t->steps; ++k)
         t->spread[k] = static_cast<int16_t>(bound >> k);

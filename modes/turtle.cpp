@@ -20,7 +20,6 @@ constexpr int kTickedFolds = 1;
 constexpr int kDragon = 2;
 constexpr int kFoldStepFactor = 64;  // curves 1 and 2 refine far finer than their size
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 struct TurtleState {
     int32_t width, height;       // the window size at the last init

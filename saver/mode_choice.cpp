@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "xdraw/utils.h"
+
 namespace {
 
 // The row whose name is the text [begin, end) without regard to letter case, or -1.
@@ -98,6 +100,12 @@ int pick_allowed_row_avoiding(int32_t draw, ModeSet allowed, ModeSet avoid)
         allowed = kAllModes;
     const ModeSet rest = allowed & ~avoid;
     return pick_allowed_row(draw, rest ? rest : allowed);
+}
+
+int pick_row_for_second(int32_t second, ModeSet allowed, ModeSet avoid)
+{
+    seed_random(second);
+    return pick_allowed_row_avoiding(next_random(), allowed, avoid);  // the pick spends exactly one draw
 }
 
 ModePace pace_from_word(uint32_t word) { return word == 1 ? kPaceGentle : kPaceAsDesigned; }

@@ -38,6 +38,10 @@ int pick_allowed_row(int32_t draw, ModeSet allowed);
 // others: pick_allowed_row over the allowed rows not avoided, or over the
 // whole allowed set when every one of them is avoided.
 int pick_allowed_row_avoiding(int32_t draw, ModeSet allowed, ModeSet avoid);
+// The row a saver started in calendar second `second` picks among `allowed`:
+// the generator seeded with the second, one draw, pick_allowed_row_avoiding. The
+// generator is left where the pick leaves it, as the row's init finds it.
+int pick_row_for_second(int32_t second, ModeSet allowed, ModeSet avoid = 0);
 
 // A stored pace word: 1 is gentle, anything else as designed.
 ModePace pace_from_word(uint32_t word);

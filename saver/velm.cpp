@@ -284,9 +284,8 @@ void start_run_row(DriverRun* run, int row)
 void start_run_for_second(DriverRun* run, int32_t second, ModeSet avoid)
 {
     RunScope scope(*run);
-    seed_random(second);
-    const int32_t draw = next_random();  // the pick spends exactly one draw
-    start_run_row(run, picked_row(draw, avoid));
+    const int picked = pick_row_for_second(second, allowed_modes, avoid);
+    start_run_row(run, required_row >= 0 ? required_row : picked);
 }
 
 void start_run_next(DriverRun* run, ModeSet avoid)

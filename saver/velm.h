@@ -95,8 +95,8 @@ ModeInfo* run_mode_info(DriverRun* run, Window window, bool view_switch);
 // Seeds the generator with the time in seconds, picks a row and starts it.
 void start_random_mode();
 // The same for a given calendar second: the pick is a function of the second.
-// It spends one draw and takes the row pick_allowed_row gives for the allowed
-// set, or the required row when one is set.
+// It takes the row pick_row_for_second gives for the allowed set (one draw),
+// or the required row when one is set.
 void start_mode_for_second(int32_t second);
 // The step under the random pick: start catalogue row `row` on the attached
 // drawing surface, as a saver whose pick fell on that row would. The generator

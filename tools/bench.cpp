@@ -1,4 +1,4 @@
-// Per catalogue row with a mode: nanoseconds and GDI calls per tick on a
+// Per catalogue row: nanoseconds and GDI calls per tick on a
 // native 1920x1080 canvas for a fixed seed. Not a test: figures to read.
 //   bench [--mode NAME] [--ticks N] [--size WxH] [--seed S]
 // Each row first runs a few ticks untimed, then N timed ticks (default 200).
@@ -15,12 +15,16 @@
 
 int main(int argc, char** argv)
 {
-    const char* usage = "usage: bench [--mode NAME] [--ticks N] [--size WxH] [--seed S]\n";
+    BenchOptions options;
     if (wants_usage(argc, argv)) {
-        std::fputs(usage, stdout);
+        std::fputs(tool_help("bench",
+                             "Per mode: nanoseconds and GDI calls per tick on a native canvas, after a few\n"
+                             "untimed ticks (200 timed ticks by default). Figures to read, not a test.",
+                             bench_option_table(&options))
+                       .c_str(),
+                   stdout);
         return 0;
     }
-    BenchOptions options;
     const std::string error = parse_bench_options(argc, argv, 200, &options);
     if (!error.empty()) {
         std::fprintf(stderr, "bench: %s\n", error.c_str());
@@ -32,7 +36,7 @@ int main(int argc, char** argv)
     std::printf("%-10s %8s %14s %14s %12s\n", "mode", "ticks", "ns/tick", "GDI calls/tick", "period ms");
     for (int row = 0; row < kModeCount; ++row) {
         const ModeEntry& entry = mode_catalogue[row];
-        if (entry.init == empty_hook || (options.only && std::strcmp(options.only, entry.name) != 0))
+        if (options.only && std::strcmp(options.only, entry.name) != 0)
             continue;
         CanvasRun run(row, options.seed, options.width, options.height);
         run.ticks(kWarmUp);

@@ -1,18 +1,14 @@
-// The command line both benchmarks share, and the list of mode names that
-// the tools' errors show:
-//   [--mode NAME] [--ticks N] [--seed S] [--size WxH]
+// The command line both benchmarks share:
+//   [--mode NAME] [--ticks N] [--size WxH] [--seed S]
 #pragma once
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
-#include "modes/mode.h"
+#include "tools/options.h"
 
 struct BenchOptions {
-    const char* only = nullptr;  // one mode by name, or every mode that is built
+    const char* only = nullptr;  // one mode by name, or every mode
     int ticks;
     int seed = 1766361600;
     int width = 1920;
@@ -21,66 +17,22 @@ struct BenchOptions {
 
 constexpr int kBenchMaxSide = 16384;
 
-// The names of the modes that are built, separated by blanks.
-inline std::string built_mode_names()
+// The options' table, reading into *options.
+inline std::vector<ToolOption> bench_option_table(BenchOptions* options)
 {
-    std::string names;
-    for (const ModeEntry& entry : mode_catalogue)
-        if (entry.init != empty_hook)
-            names += (names.empty() ? "" : " ") + std::string(entry.name);
-    return names;
-}
-
-// A whole decimal number in [min, max].
-inline bool parse_bench_int(const char* text, long min, long max, int* value)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (errno || end == text || *end || v < min || v > max)
-        return false;
-    *value = static_cast<int>(v);
-    return true;
+    return {
+        {"--mode", "NAME", false, "only this mode (default: every mode)", read_mode(&options->only)},
+        {"--ticks", "N", false, "timed ticks per mode", read_number(&options->ticks, 1, 100000000, "tick count")},
+        {"--size", "WxH", false, "the canvas (default 1920x1080)",
+         read_size(&options->width, &options->height, kBenchMaxSide)},
+        {"--seed", "S", false, "the start second the modes are seeded with (default 1766361600)",
+         read_number(&options->seed, 1, 2147483646, "seed")},
+    };
 }
 
 // An empty string for a sound command line, else a one-line error.
 inline std::string parse_bench_options(int argc, char** argv, int default_ticks, BenchOptions* options)
 {
     options->ticks = default_ticks;
-    for (int i = 1; i < argc; i += 2) {
-        const std::string flag = argv[i];
-        if (i + 1 >= argc)
-            return "missing value after " + flag;
-        const char* value = argv[i + 1];
-        if (flag == "--mode") {
-            const int row = find_mode(value);
-            if (row < 0 || mode_catalogue[row].init == empty_hook)
-                return "unknown mode " + std::string(value) + " (modes: " + built_mode_names() + ")";
-            options->only = value;
-        } else if (flag == "--ticks") {
-            if (!parse_bench_int(value, 1, 100000000, &options->ticks))
-                return "bad tick count " + std::string(value) + " (1..100000000)";
-        } else if (flag == "--seed") {
-            if (!parse_bench_int(value, 1, 2147483646, &options->seed))
-                return "bad seed " + std::string(value) + " (1..2147483646)";
-        } else if (flag == "--size") {
-            char extra = 0;
-            if (std::sscanf(value, "%dx%d%c", &options->width, &options->height, &extra) != 2 ||
-                options->width < 1 || options->height < 1 || options->width > kBenchMaxSide ||
-                options->height > kBenchMaxSide)
-                return "bad size " + std::string(value) + " (WxH, 1.." + std::to_string(kBenchMaxSide) + ")";
-        } else {
-            return "unknown option " + flag;
-        }
-    }
-    return "";
-}
-
-// True when the command line asks only for the usage.
-inline bool wants_usage(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-            return true;
-    return false;
+    return parse_tool_options(argc, argv, bench_option_table(options));
 }

@@ -4,7 +4,7 @@
 // Each row runs N ticks (default 100), or fewer for a row whose log reaches
 // kLogLineBudget lines sooner: the comparison wants the first ticks of every
 // mode, not megabytes of one.
-// OUTDIR/rows.txt         one line per catalogue row with a mode:
+// OUTDIR/rows.txt         one line per catalogue row:
 //                         "row name ticks seed width height clock"
 // OUTDIR/rows/NAME.log    the drawing layer's call log, each tick opened by a
 //                         line "tick T transcendental K" (tick 0: the start),

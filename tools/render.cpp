@@ -9,16 +9,15 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "modes/clock.h"
-#include "tools/bench_options.h"
 #include "tools/canvas_run.h"
+#include "tools/options.h"
 
 namespace {
 
@@ -68,71 +67,41 @@ void write_png_file(const std::string& path, const softgdi::Canvas& canvas)
 long long render_clock_ms = 0;
 std::time_t render_clock() { return static_cast<std::time_t>(render_clock_ms / 1000); }
 
-bool parse_int(const char* text, long min, long max, long* value)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (errno || end == text || *end || v < min || v > max)
-        return false;
-    *value = v;
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     const char* mode = nullptr;
-    const char* size = nullptr;
     const char* out = nullptr;
-    long ticks = -1, seed = -1, every = 0;
+    int row = -1, width = 0, height = 0;
+    long ticks = 0, seed = 0, every = 0;
     long clock_start = -1;
-    const char* usage =
-        "usage: render --mode NAME --size WxH --ticks N --seed S --out FILE.png [--every K] [--clock T]";
+    const std::vector<ToolOption> options = {
+        {"--mode", "NAME", true, "the mode, one of those below", read_mode(&mode, &row)},
+        {"--size", "WxH", true, "the canvas in pixels, each side 1..16384",
+         read_size(&width, &height, kMaxSide)},
+        {"--ticks", "N", true, "ticks to run after the start, 0..100000000",
+         read_number(&ticks, 0, 100000000, "tick count")},
+        {"--seed", "S", true, "the second (since 1970) the saver started in",
+         read_number(&seed, 1, 2147483646, "seed")},
+        {"--out", "FILE.png", true, "the PNG written after the last tick", read_text(&out)},
+        {"--every", "K", false, "also write the canvas every K ticks, as FILE-0010.png and so on",
+         read_number(&every, 1, 100000000, "--every")},
+        {"--clock", "T", false, "the clock mode's own clock: T seconds since 1970 at the start",
+         read_number(&clock_start, 0, 2147483647, "--clock")},
+    };
     if (wants_usage(argc, argv)) {
-        std::printf("%s\n", usage);
+        std::fputs(tool_help("render",
+                             "Starts a mode on a native canvas as a saver started at second S whose pick fell\n"
+                             "on it, runs N ticks and writes the canvas as a PNG.",
+                             options)
+                       .c_str(),
+                   stdout);
         return 0;
     }
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        if (i + 1 >= argc)
-            fail("missing value after " + flag);
-        const char* value = argv[++i];
-        if (flag == "--mode")
-            mode = value;
-        else if (flag == "--size")
-            size = value;
-        else if (flag == "--out")
-            out = value;
-        else if (flag == "--ticks") {
-            if (!parse_int(value, 0, 100000000, &ticks))
-                fail("bad tick count " + std::string(value));
-        } else if (flag == "--seed") {
-            if (!parse_int(value, 1, 2147483646, &seed))
-                fail("bad seed " + std::string(value) + " (1..2147483646)");
-        } else if (flag == "--every") {
-            if (!parse_int(value, 1, 100000000, &every))
-                fail("bad --every " + std::string(value));
-        } else if (flag == "--clock") {
-            if (!parse_int(value, 0, 2147483647, &clock_start))
-                fail("bad --clock " + std::string(value) + " (seconds since 1970)");
-        } else {
-            fail("unknown option " + flag);
-        }
-    }
-    if (!mode || !size || !out || ticks < 0 || seed < 0)
-        fail(usage);
-
-    const int row = find_mode(mode);
-    if (row < 0 || mode_catalogue[row].init == empty_hook)
-        fail("unknown mode " + std::string(mode) + " (modes: " + built_mode_names() + ")");
-
-    int width = 0, height = 0;
-    char extra = 0;
-    if (std::sscanf(size, "%dx%d%c", &width, &height, &extra) != 2 || width < 1 || height < 1 ||
-        width > kMaxSide || height > kMaxSide)
-        fail("bad size " + std::string(size) + " (WxH, 1.." + std::to_string(kMaxSide) + ")");
+    const std::string error = parse_tool_options(argc, argv, options);
+    if (!error.empty())
+        fail(error);
 
     // Only PNG is written, so a name that says otherwise is refused rather
     // than filled with PNG under a misleading name.
@@ -154,17 +123,27 @@ int main(int argc, char** argv)
     }
 
     CanvasRun run(row, static_cast<int>(seed), width, height);
+    long frames = 0;
+    std::string first_frame, last_frame;
     for (long t = 1; t <= ticks; ++t) {
         render_clock_ms += period_ms;
         run.tick();
         if (every && t % every == 0) {
             char suffix[32];
             std::snprintf(suffix, sizeof suffix, "-%04ld.png", t);
-            write_png_file(stem + suffix, run.canvas());
+            last_frame = stem + suffix;
+            write_png_file(last_frame, run.canvas());
+            if (frames++ == 0)
+                first_frame = last_frame;
         }
     }
     const bool ok = write_png(final_file, run.canvas());
     if (std::fclose(final_file) != 0 || !ok)
         fail("cannot write " + std::string(out));
+    if (frames == 1)
+        std::printf("render: wrote %s\n", first_frame.c_str());
+    else if (frames > 1)
+        std::printf("render: wrote %ld frames, %s to %s\n", frames, first_frame.c_str(), last_frame.c_str());
+    std::printf("render: wrote %s (%s, %dx%d, %ld ticks from second %ld)\n", out, mode, width, height, ticks, seed);
     return 0;
 }

@@ -176,7 +176,7 @@ int main(int argc, char** argv)
                 "tick/period");
     for (int row = 0; row < kModeCount; ++row) {
         const ModeEntry& entry = mode_catalogue[row];
-        if (entry.init == empty_hook || (options.only && std::strcmp(options.only, entry.name) != 0))
+        if (options.only && std::strcmp(options.only, entry.name) != 0)
             continue;
         const double tick_ms = run_row(window, row, seed, ticks, nullptr);
 

@@ -90,6 +90,7 @@ delete_registry() { "$wine_run" reg delete "$1" /v "$2" /f >/dev/null 2>&1 || tr
 
 settings_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Screen Savers'
 desktop_key='HKCU\Control Panel\Desktop'
+kosaver_key='HKCU\Software\Kosaver'
 
 # Puts the password provider stand-in into the system directory for this test.
 install_password_provider() {

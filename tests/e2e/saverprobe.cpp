@@ -3,9 +3,11 @@
 //
 //   saverprobe run PROGRAM [ARGS...]
 //       Runs PROGRAM ARGS at once and exits with its exit code. For a command
-//       line that makes a saver window (/s, /p) it prints "pick: NAME", the
-//       mode that window picked (the saver has no switch for its mode: the
-//       pick is a function of the second its window was created in).
+//       line that makes a saver window (/s, /p, as the host's own parser
+//       reads it) it prints "pick: NAME", the mode that window picked (the
+//       saver has no switch for its mode: the pick is the saver's own rule,
+//       a function of the second its window was created in and the stored
+//       choice of modes).
 //   saverprobe preview SAVER FORM
 //       Opens a window, starts SAVER with "/p" and the window's handle written
 //       as FORM says (decimal, colon, hex), checks that the preview fills the
@@ -15,6 +17,8 @@
 //       Starts SAVER with "/p vantage", which starts the companion previewer;
 //       checks the preview inside the previewer's screen runs, closes the
 //       previewer and expects the saver to end with exit code 2.
+//   saverprobe modes
+//       Prints the catalogue's mode names, one a line.
 //   saverprobe windows
 //       Lists the top-level windows and their children (for looking around).
 //
@@ -33,7 +37,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/drawing_pick.h"
+#include "host/portable/command_line.h"
+#include "saver/mode_choice.h"
+#include "saver/stored_choice.h"
 
 namespace {
 
@@ -94,26 +100,21 @@ HWND SaverWindowOf(DWORD process)
 }
 
 // Whether a saver command line ends in a saver window, which picks a mode
-// at its creation: the full-screen run and the preview (letters s, p, l).
-bool PicksAMode(int argc, char** argv)
+// at its creation: the full-screen run and the preview.
+bool PicksAMode(const std::string& command_line)
 {
-    if (argc < 2)
-        return false;
-    const char* option = argv[1];
-    if (*option == '-')
-        ++option;
-    if (*option == '/')
-        ++option;
-    const char letter = static_cast<char>(*option | 0x20);
-    return letter == 's' || letter == 'p' || letter == 'l';
+    const CommandAction action = ParseCommandLineText(command_line.c_str()).action;
+    return action == CommandAction::FullScreen || action == CommandAction::Preview;
 }
 
 // Watches for the saver's window and prints the mode it picked: the pick is
-// a function of the second in which the window was created, which lies
-// between the last look that did not find the window and the first that
-// did. When a second began in between, both candidates are named.
+// a function of the stored choice and of the second in which the window was
+// created, which lies between the last look that did not find the window and
+// the first that did. When a second began in between, both candidates are
+// named.
 void ReportPick(HANDLE process, DWORD process_id)
 {
+    const ModeSet allowed = LoadStoredChoice().allowed;
     std::time_t before = std::time(nullptr);
     for (;;) {
         if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
@@ -121,8 +122,8 @@ void ReportPick(HANDLE process, DWORD process_id)
         const bool found = SaverWindowOf(process_id) != nullptr;
         const std::time_t now = std::time(nullptr);
         if (found) {
-            const int first = drawing_pick::PickedRow(static_cast<int32_t>(before));
-            const int last = drawing_pick::PickedRow(static_cast<int32_t>(now));
+            const int first = pick_row_for_second(static_cast<int32_t>(before), allowed);
+            const int last = pick_row_for_second(static_cast<int32_t>(now), allowed);
             if (first == last)
                 std::printf("pick: %s\n", mode_catalogue[first].name);
             else
@@ -319,7 +320,7 @@ int Run(int argc, char** argv)
         std::printf("cannot start %s\n", command_line.c_str());
         return 125;
     }
-    if (PicksAMode(argc, argv))
+    if (PicksAMode(command_line))
         ReportPick(process, process_id);
     WaitForSingleObject(process, INFINITE);
     DWORD code = 0;
@@ -351,11 +352,16 @@ int main(int argc, char** argv)
         return PreviewIntoWindow(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "vantage") == 0)
         return PreviewIntoVantage(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "modes") == 0) {
+        for (const ModeEntry& entry : mode_catalogue)
+            std::printf("%s\n", entry.name);
+        return 0;
+    }
     if (argc == 2 && std::strcmp(argv[1], "windows") == 0) {
         ListChildren(GetDesktopWindow(), 0);
         return 0;
     }
     std::fprintf(stderr, "usage: saverprobe run PROGRAM [ARGS...] | preview SAVER decimal|colon|hex | "
-                         "vantage SAVER | windows\n");
+                         "vantage SAVER | modes | windows\n");
     return 2;
 }

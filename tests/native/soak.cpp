@@ -1,4 +1,4 @@
-// Soak: every catalogue row that has a mode runs many ticks at sizes from 1x1
+// Soak: every catalogue row runs many ticks at sizes from 1x1
 // to 3840x2160, meant for the sanitizer build. Live GDI objects must stay
 // bounded by the colours in use while a mode runs (a pen and a brush per
 // colour of its table, and two loose ones) and return to where they were after
@@ -12,10 +12,12 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "modes/mode.h"
 #include "softgdi/softgdi.h"
 #include "tools/canvas_run.h"
+#include "tools/options.h"
 #include "xdraw/color.h"
 
 namespace {
@@ -45,28 +47,33 @@ int table_colours()
     return static_cast<int>(colours.size());
 }
 
-bool has_mode(const ModeEntry& row) { return row.init != empty_hook; }
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    int scale = 1;
+    bool long_run = false;
     const char* only = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--long") == 0)
-            scale = 20;
-        else if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc)
-            only = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: soak [--long] [--mode NAME]\n");
-            return 2;
-        }
+    const std::vector<ToolOption> options = {
+        {"--long", nullptr, false, "twenty times as many ticks", read_flag(&long_run)},
+        {"--mode", "NAME", false, "only this mode (default: every mode)", read_mode(&only)},
+    };
+    if (wants_usage(argc, argv)) {
+        std::fputs(tool_help("soak", "Runs every mode at sizes from 1x1 to 3840x2160 with live GDI objects bounded.",
+                             options)
+                       .c_str(),
+                   stdout);
+        return 0;
     }
+    const std::string error = parse_tool_options(argc, argv, options);
+    if (!error.empty()) {
+        std::fprintf(stderr, "soak: %s\n", error.c_str());
+        return 2;
+    }
+    const int scale = long_run ? 20 : 1;
 
     int failures = 0, runs = 0;
     for (int row = 0; row < kModeCount; ++row) {
-        if (!has_mode(mode_catalogue[row]) || (only && std::strcmp(only, mode_catalogue[row].name) != 0))
+        if (only && std::strcmp(only, mode_catalogue[row].name) != 0)
             continue;
         for (const SoakSize& size : kSizes) {
             const auto start = std::chrono::steady_clock::now();

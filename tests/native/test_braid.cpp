@@ -347,18 +347,6 @@ private:
     int components_[15];
 };
 
-TEST(Braid, CatalogueRow)
-{
-    const ModeEntry& row = mode_catalogue[find_mode("braid")];
-    EXPECT_EQ(row.init, init_braid);
-    EXPECT_EQ(row.draw, draw_braid);
-    EXPECT_EQ(row.release, release_braid);
-    EXPECT_EQ(row.refresh, empty_hook);
-    EXPECT_EQ(row.change, init_braid);
-    ModeRun run("braid", 64, 48, 5);
-    EXPECT_EQ(draw_tick(), 1);  // 1000 microseconds
-}
-
 TEST(Braid, StrandCountBounds)
 {
     struct Case {

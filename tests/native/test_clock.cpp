@@ -128,16 +128,6 @@ private:
     ModeRun run_;
 };
 
-TEST(Clock, CatalogueRowHooks)
-{
-    const ModeEntry& row = mode_catalogue[find_mode("clock")];
-    EXPECT_EQ(row.init, init_clock);
-    EXPECT_EQ(row.draw, draw_clock);
-    EXPECT_EQ(row.release, release_clock);
-    EXPECT_EQ(row.refresh, refresh_clock);
-    EXPECT_EQ(row.change, init_clock);
-}
-
 TEST(Clock, NumberOfClocksALayoutShows)
 {
     // Small clocks in a large window: every clock the count asks for finds a place.

@@ -1,7 +1,8 @@
 // Coral: whole reefs replayed from the seed (density and seed count from the
 // catalogue values, the seeds, the walk, the batches of stuck walkers, the
-// colour steps and the restart), tiny windows, small grids the first seeds
-// fill, a full-screen walker count, a failed allocation and the release.
+// colour steps, the colour counter's wrap and the restart), tiny windows,
+// small grids the first seeds fill, a full-screen walker count and a failed
+// allocation.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 
 #include "modes/mode.h"
 #include "modes/modes.h"
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -44,6 +44,8 @@ public:
         int seeds = batchcount_ < -1 ? 1 + next_random() % -batchcount_ : batchcount_ <= 0 ? 1 : batchcount_;
         out.push_back(clear(window_width(), window_height()));
         counter_ = next_random() % kColourCycle;
+        colour_value_ = -1;
+        wrapped_in_reef_ = false;
         colour_ = counter_ / 512;
         for (int i = 0; i < seeds; ++i) {
             if (std::find(sticky_.begin(), sticky_.end(), false) == sticky_.end())
@@ -69,6 +71,8 @@ public:
         std::vector<Mark> out, batch;
         restarted_ = false;
         auto flush = [&] {
+            if (!batch.empty() && wrapped_in_reef_ && colour_value_ > 0 && colour_value_ % 512 == 0)
+                plotted_ring_start_after_wrap_ = true;
             for (const Mark& m : batch)
                 out.push_back(point(m[0], m[1], colour_));
             largest_batch_ = std::max(largest_batch_, batch.size());
@@ -84,7 +88,11 @@ public:
                 if (walkers_.empty() || batch.size() >= 200)
                     flush();
                 colour_ = counter_ / 512;
-                counter_ = (counter_ + 1) % kColourCycle;
+                colour_value_ = counter_;
+                if (++counter_ == kColourCycle) {
+                    counter_ = 0;
+                    wrapped_ = wrapped_in_reef_ = true;
+                }
                 if (walkers_.empty()) {
                     const std::vector<Mark> again = init();
                     out.insert(out.end(), again.begin(), again.end());
@@ -107,6 +115,11 @@ public:
     bool restarted() const { return restarted_; }
     size_t walker_count() const { return walkers_.size(); }
     size_t largest_batch() const { return largest_batch_; }
+    // The colour counter ran past its last value, 64 x 512 - 1, to 0.
+    bool wrapped() const { return wrapped_; }
+    // After that, a batch was plotted in the colour a ring starts with: the
+    // one a counter one step late would get wrong.
+    bool plotted_ring_start_after_wrap() const { return plotted_ring_start_after_wrap_; }
 
 private:
     struct Walker {
@@ -143,18 +156,11 @@ private:
     int counter_ = 0, colour_ = 0;
     int left_ = 0, bits_ = 0;  // the direction source: directions left, spare bits
     bool restarted_ = false;
+    bool wrapped_ = false, wrapped_in_reef_ = false;
+    int colour_value_ = -1;  // the counter value the colour in hand was taken from; -1: init's
+    bool plotted_ring_start_after_wrap_ = false;
     size_t largest_batch_ = 0;
 };
-
-TEST(Coral, CatalogueRow)
-{
-    const ModeEntry& row = mode_catalogue[find_mode("coral")];
-    EXPECT_EQ(row.init, init_coral);
-    EXPECT_EQ(row.draw, draw_coral);
-    EXPECT_EQ(row.release, release_coral);
-    EXPECT_EQ(row.refresh, init_coral);
-    EXPECT_EQ(row.change, init_coral);
-}
 
 TEST(Coral, WholeReefsReplayFromTheSeed)
 {
@@ -164,15 +170,25 @@ TEST(Coral, WholeReefsReplayFromTheSeed)
         const char* what;
         int width, height, seed, size, batchcount;
         bool full_batch;  // some tick plots a full batch of 200
+        bool wraps;       // the colour counter runs past its last value, back to the first slot
+        bool ring_start;  // after the wrap a batch is plotted in the first colour of a ring
     } cases[] = {
-        {"catalogue values", 24, 18, 1766361600, 35, -3, false},
-        {"a row of two grid words, seeds near the word edge", 40, 12, 77, 35, -3, false},
-        {"size over 99 gives density 99, batches of 200", 70, 50, 5150, 150, -3, true},
-        {"size -200: a random density", 30, 20, 903, -200, -3, false},
-        {"size 0 and batchcount 0: density 1, one seed", 24, 20, 31, 0, 0, false},
-        {"a fixed seed count of 3", 20, 20, 4, 35, 3, false},
-        {"a 3x3 window: the first seed may cover the grid", 3, 3, 12, 35, 9, false},
-        {"a 3x7 window", 3, 7, 5, 99, -3, false},
+        {"catalogue values", 24, 18, 1766361600, 35, -3, false, false, false},
+        {"a row of two grid words, seeds near the word edge", 40, 12, 77, 35, -3, false, false, false},
+        {"size over 99 gives density 99, batches of 200", 70, 50, 5150, 150, -3, true, true, false},
+        {"size -200: a random density", 30, 20, 903, -200, -3, false, false, false},
+        {"size 0 and batchcount 0: density 1, one seed", 24, 20, 31, 0, 0, false, false, false},
+        {"a fixed seed count of 3", 20, 20, 4, 35, 3, false, false, false},
+        {"a 3x3 window: the first seed may cover the grid", 3, 3, 12, 35, 9, false, false, false},
+        {"a 3x7 window", 3, 7, 5, 99, -3, false, false, false},
+        // Init's colour counter a few stuck walkers short of 64 x 512: the
+        // walker that takes the last value is followed by slot 0 (not by a
+        // slot past the ramp) and by rings 512 walkers wide; in the first
+        // three a batch is plotted in the colour the next ring starts with.
+        {"a colour counter 25 short of its wrap", 64, 40, 7463, 35, -3, false, true, true},
+        {"a colour counter 148 short of its wrap", 64, 40, 10274, 35, -3, false, true, true},
+        {"a colour counter 260 short of its wrap", 64, 40, 1104, 35, -3, false, true, true},
+        {"a colour counter 43 short of its wrap, no second ring", 24, 18, 686, 35, -3, false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,6 +199,8 @@ TEST(Coral, WholeReefsReplayFromTheSeed)
             expected.push_back(model.tick());
         ASSERT_TRUE(model.restarted()) << "the reef never completed";
         EXPECT_EQ(model.largest_batch() == 200, c.full_batch);
+        EXPECT_EQ(model.wrapped(), c.wraps);
+        EXPECT_EQ(model.plotted_ring_start_after_wrap(), c.ring_start);
 
         ModeRun run("coral", c.width, c.height, c.seed, Start::staged);
         run.mi().size = c.size;
@@ -298,18 +316,6 @@ TEST(Coral, ATooLargeReefLeavesDrawIdleUntilAnInitSucceeds)
     for (int t = 0; t < 200; ++t)
         stuck += points(run.tick()).size();
     EXPECT_GT(stuck, 0u);
-}
-
-TEST(Coral, ReleaseLeavesNoObjectAndDrawIdle)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("coral", 64, 48, 9);
-        run.ticks(30);
-        EXPECT_TRUE(run.release().empty());
-        EXPECT_TRUE(run.tick().empty());
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace

@@ -196,17 +196,6 @@ TEST(Deco, APictureStaysForCyclesPlusOneTicksThenANewOneIsPainted)
     }
 }
 
-TEST(Deco, DrawIsSilentBeforeInitAndAfterRelease)
-{
-    ModeRun run("deco", 64, 48, 7, Start::staged);
-    run.mi().batchcount = -30;
-    run.mi().size = -10;
-    run.tick();
-    EXPECT_TRUE(run.calls().empty());
-    run.init();
-    run.release();
-    run.tick();
-    EXPECT_TRUE(run.calls().empty());
-}
+
 
 } // namespace

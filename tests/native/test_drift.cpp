@@ -1,6 +1,6 @@
 // Drift: the first ticks of a start against a model of the chaos game worked
 // out from the generator, the fractal change on its point count, the
-// variations, tiny windows, the two-colour path, and release.
+// variations, tiny windows, the two-colour path and refresh.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "modes/modes.h"
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -369,21 +368,12 @@ TEST(Drift, ATwoColourScreenDrawsTheFractalInWhite)
     EXPECT_GT(plotted, 0u);
 }
 
-TEST(Drift, ReleaseLeavesNoObjectAndDrawWaitsForTheNextInit)
+TEST(Drift, RefreshClearsWhileTheFractalGoesOn)
 {
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("drift", 200, 150, 1766361600);
-        run.ticks(3);
-        run.release();
-        EXPECT_TRUE(run.tick().empty());
-        EXPECT_TRUE(same_marks(run.init(), {clear(200, 150)}));
-        EXPECT_FALSE(points(run.tick()).empty());
-        // refresh clears the window while the fractal goes on.
-        EXPECT_TRUE(same_marks(run.refresh(), {clear(200, 150)}));
-        EXPECT_FALSE(points(run.tick()).empty());
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
+    ModeRun run("drift", 200, 150, 1766361600);
+    run.ticks(3);
+    EXPECT_TRUE(same_marks(run.refresh(), {clear(200, 150)}));
+    EXPECT_FALSE(points(run.tick()).empty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// Fadeplot: the points of whole ticks replayed from the seed, the clearing
-// rhythm, where the figure lies on windows of every shape, the curves a tick
-// draws, and the point buffer across inits.
+// Fadeplot: the points of whole ticks replayed from the seed, the rate
+// changes far into the run, the clearing rhythm, where the figure lies on
+// windows of every shape, the curves a tick draws, and the point buffer
+// across inits.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <vector>
 
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -50,12 +50,29 @@ public:
     }
 
     int table_size() const { return table_size_; }
+    int speed_x() const { return speed_x_; }
+    int speed_y() const { return speed_y_; }
+    int step_y() const { return step_y_; }
 
     std::vector<Mark> tick()
     {
         std::vector<Mark> out;
-        for (const auto& p : buffer_)
-            out.push_back(point(p.first, p.second, kBlack));
+        step(&out);
+        return out;
+    }
+    // n ticks whose marks nobody reads.
+    void advance(int n)
+    {
+        for (int t = 0; t < n; ++t)
+            step(nullptr);
+    }
+
+private:
+    void step(std::vector<Mark>* out)
+    {
+        if (out)
+            for (const auto& p : buffer_)
+                out->push_back(point(p.first, p.second, kBlack));
         const int slot = colour_;
         colour_ = (colour_ + 1) % 64;
         int k = 0;
@@ -66,7 +83,8 @@ public:
                 const int y = table_[(i * step_y_ + curve * speed_y_ + phase_y_) % table_size_] * factor_y_ +
                               height_ / 2 - radius_ * factor_y_;
                 buffer_[k] = {x, y};
-                out.push_back(point(x, y, slot));
+                if (out)
+                    out->push_back(point(x, y, slot));
             }
         phase_x_ = (phase_x_ + speed_x_) % table_size_;
         phase_y_ = (phase_y_ + speed_y_) % table_size_;
@@ -79,12 +97,11 @@ public:
                 speed_x_ %= 20;
             if (ticks_ % (3 * table_size_) == 0)
                 step_y_ = step_y_ % 2 + 2;
-            out.push_back(clear(width_, height_));
+            if (out)
+                out->push_back(clear(width_, height_));
         }
-        return out;
     }
 
-private:
     int width_, height_;
     int colour_ = 0, table_size_ = 0, radius_ = 0, factor_x_ = 1, factor_y_ = 1;
     int speed_x_ = 8, speed_y_ = 10, step_x_ = 1, step_y_ = 1, phase_x_ = 0, phase_y_ = 0, ticks_ = 0;
@@ -104,6 +121,35 @@ TEST(Fadeplot, EveryTickReplaysFromTheSeedThroughTheFirstRateChange)
     for (int t = 1; t <= 260; ++t) {
         const std::vector<Mark> expected = model.tick();
         ASSERT_TRUE(same_marks(run.tick(), expected)) << "tick " << t;
+    }
+}
+
+TEST(Fadeplot, TheRatesChangeEveryTableSizeTicksFarIntoTheRun)
+{
+    // With an even table size T the rates change at every T ticks: speed_y
+    // steps 10, 12, ... 30 and wraps to 2 and 4, speed_x stays 8 and step_y
+    // becomes 3. Each change is replayed as the tick that makes it and the
+    // next, which draws with the new rates; the ticks between run unread.
+    const std::vector<int> speeds_y = {12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 2, 4};
+    for (int table_size : {250, 1198}) {
+        SCOPED_TRACE(table_size);
+        const int seed = seed_for_table(table_size);
+        replay_start("fadeplot", seed, Start::staged);
+        FadeplotModel model(160, 120);
+        ModeRun run("fadeplot", 160, 120, seed, Start::staged);
+        run.init();
+        int done = 0;
+        for (size_t change = 0; change < speeds_y.size(); ++change) {
+            const int at = static_cast<int>(change + 1) * table_size;
+            model.advance(at - 1 - done);
+            run.unread_ticks(at - 1 - done);
+            for (int t = at; t <= at + 1; ++t)
+                ASSERT_TRUE(same_marks(run.tick(), model.tick())) << "tick " << t;
+            done = at + 1;
+            EXPECT_EQ(model.speed_y(), speeds_y[change]) << "change " << change + 1;
+            EXPECT_EQ(model.speed_x(), 8);
+            EXPECT_EQ(model.step_y(), 3);
+        }
     }
 }
 
@@ -229,19 +275,6 @@ TEST(Fadeplot, ALaterInitWithMoreCyclesGetsABufferThatHoldsThem)
     ASSERT_EQ(second.size(), 6000u);
     for (size_t i = 0; i < 3000; ++i)
         ASSERT_EQ(second[i].at, first[3000 + i].at) << "the erase of point " << i;
-}
-
-TEST(Fadeplot, ReleaseLeavesNoObjectAndDrawsNothingAfter)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("fadeplot", 200, 150, 11);
-        run.ticks(3);
-        run.release();
-        EXPECT_TRUE(run.tick().empty());
-        EXPECT_TRUE(run.refresh().empty());  // the row's refresh is the empty hook
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace

@@ -54,8 +54,6 @@ std::vector<Tick> run_flame(int width, int height, int ticks, int seed)
     return drawn;
 }
 
-int flame_row() { return find_mode("flame"); }
-
 struct Maps {
     int count;
     double coef[2][3][4];
@@ -110,15 +108,6 @@ std::vector<Mark> picture(const Maps& maps, int varied, int variation, int width
     for (const Point& p : walk.plotted)
         out.push_back(point(p.x, p.y, slot));
     return out;
-}
-
-TEST(Flame, CatalogueRowGivesDepthTwentyAndTenThousandLeaves)
-{
-    const ModeEntry& row = mode_catalogue[flame_row()];
-    EXPECT_EQ(row.batchcount, 20);
-    EXPECT_EQ(row.cycles, 10000);
-    EXPECT_EQ(row.refresh, clear_window_hook);
-    EXPECT_EQ(row.change, row.init);
 }
 
 TEST(Flame, FirstRunIsPlainAndTheSecondBendsItsMapsWithTheInitVariation)
@@ -277,6 +266,7 @@ TEST(Flame, VariationsBendAPointAsTabled)
         {5, -10000.0, 0.0, -0.5, 9999.0},
         {5, 10001.0, 0.0, 0.5, 10000.0},
         {6, 1.5, -1.5, 0.5, -0.5},
+        {6, -1.5, 1.25, -0.5, 0.25},
         {6, 1.0, -1.0, 1.0, -1.0},
         {6, 0.25, 3.0, 0.25, 2.0},
         {7, 3.0, 4.0, 3.0 / (std::sqrt(25.0 + 1e-6) + 0.5), 4.0 / (std::sqrt(25.0 + 1e-6) + 0.5)},

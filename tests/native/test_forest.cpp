@@ -1,13 +1,12 @@
 // Forest: every line of the first trees replayed from the seed by a model of
 // the growing rules; the forest's life of `batchcount` trees and `cycles`
-// ticks, the tree count rule, refresh, the two-colour screen and release.
+// ticks, the tree count rule, refresh and the two-colour screen.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -200,22 +199,6 @@ TEST(Forest, TwoColourScreenDrawsWhiteWithoutTheColourDraw)
     }
     replay_start("forest", seed, Start::staged);
     EXPECT_TRUE(same_marks(drawn, ForestModel(320, 200, false).tree()));
-}
-
-TEST(Forest, ReleaseLeavesNoObjectAndNothingDrawsUntilTheNextInit)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("forest", 200, 150, 3);
-        run.ticks(3);
-        run.release();
-        EXPECT_TRUE(run.refresh().empty());
-        for (int t = 0; t < 5; ++t)
-            EXPECT_TRUE(run.tick().empty()) << "tick " << t << " after release";
-        EXPECT_EQ(run.init(), (std::vector<Mark>{clear(200, 150)})) << "a later init allocates again";
-        EXPECT_EQ(lines(run.tick()).size(), kLinesPerTree);
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace

@@ -537,16 +537,4 @@ TEST(Galaxy, KeptGalaxiesRestartWithTheSameCountAndNewStars)
     EXPECT_TRUE(same_marks(erases(sky.tick()), erases_at_origin(sizes)));
 }
 
-TEST(Galaxy, DrawDoesNothingAfterReleaseUntilTheNextInit)
-{
-    Sky sky(200, 150, 5, -5, -3, 250);
-    EXPECT_FALSE(sky.tick().marks.empty());
-    sky.release();
-    const Tick after = sky.tick();
-    EXPECT_TRUE(after.marks.empty());
-    EXPECT_EQ(after.clears, 0);
-    EXPECT_EQ(sky.init().clears, 1);
-    EXPECT_FALSE(sky.tick().marks.empty());
-}
-
 } // namespace

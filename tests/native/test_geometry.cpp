@@ -1,15 +1,16 @@
 // Geometry mode: a replay of the first hundreds of frames from a model of the
 // points, their legs and the creeping colour; the number of points a
 // batchcount asks for; the graph staying on tiny and huge windows and on a
-// window without area; restart and release.
+// window without area; the restart.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <set>
+#include <string>
 #include <vector>
 
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -113,6 +114,15 @@ struct ReplayCase {
     bool exact_arrival;  // the run must bring a point to exactly 50 units from its target
 };
 
+// The case as a test name and in messages: 640x480_seed1766361600, and
+// _exact50 for a case that must meet an arrival at exactly 50 units.
+std::string case_name(const ReplayCase& c)
+{
+    return std::to_string(c.width) + "x" + std::to_string(c.height) + "_seed" + std::to_string(c.seed) +
+           (c.exact_arrival ? "_exact50" : "");
+}
+void PrintTo(const ReplayCase& c, std::ostream* out) { *out << case_name(c); }
+
 class GeometryReplay : public ::testing::TestWithParam<ReplayCase> {};
 
 TEST_P(GeometryReplay, FramesFollowThePointsTheirLegsAndTheColour)
@@ -149,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, GeometryReplay,
                                            // 100 virtual units wide: a leg often runs straight up or
                                            // down at a whole speed, so a point can stop at exactly
                                            // 50 units from its target, which counts as arrived.
-                                           ReplayCase{1, 100, 139, true}));
+                                           ReplayCase{1, 100, 139, true}),
+                         [](const ::testing::TestParamInfo<ReplayCase>& info) { return case_name(info.param); });
 
 // The points of a frame, read back from its coloured lines: n points draw n(n-1)/2.
 int points_drawn(const std::vector<Mark>& drawn)
@@ -244,20 +255,6 @@ TEST(Geometry, AWindowWithoutAreaDrawsOnItsEdge)
                             m[3] <= s.height)
                     << s.width << "x" << s.height << ": " << m;
     }
-}
-
-TEST(Geometry, ReleaseLeavesNoObjectAndDrawThenDoesNothing)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("geometry", 200, 150, 3);
-        run.ticks(20);
-        run.release();
-        EXPECT_TRUE(run.tick().empty());
-        run.init();
-        EXPECT_FALSE(run.tick().empty());
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace

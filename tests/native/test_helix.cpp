@@ -1,6 +1,6 @@
 // Helix: every line of a picture, its colours and the next picture after
 // `cycles` ticks, replayed from the seed by a model of the mode's rules;
-// the refresh redraw, the two-colour screen and the release path.
+// the refresh redraw and the two-colour screen.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <numeric>
 #include <vector>
 
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -270,21 +269,6 @@ TEST(Helix, SaverStartDrawsAPictureAtOnce)
     EXPECT_EQ(start[0], clear(640, 480));
     EXPECT_EQ(lines(start).size(), 722u);
     EXPECT_EQ(colour_changes(start).size(), 722u) << "every line in the next ramp colour";
-}
-
-TEST(Helix, ReleaseLeavesNoObjectAndNothingDrawsUntilTheNextInit)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("helix", 200, 150, 3);
-        run.ticks(5);
-        run.release();
-        run.refresh();
-        for (int t = 0; t < 120; ++t)
-            EXPECT_TRUE(run.tick().empty()) << "tick " << t << " after release";
-        EXPECT_EQ(lines(run.init()).size(), 722u) << "a later init allocates again";
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace

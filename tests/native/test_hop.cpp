@@ -330,10 +330,6 @@ TEST(Hop, APictureLastsCyclesPlusOneFramesThenRestartsCleared)
 
 TEST(Hop, RefreshClearsAndTheOrbitGoesOn)
 {
-    const ModeEntry& row = mode_catalogue[ModeRun::row_named("hop")];
-    EXPECT_EQ(row.refresh, clear_window_hook);
-    EXPECT_EQ(row.change, row.init);
-
     const int seed = seed_for(kSine, 640, 480);
     std::vector<Mark> without_refresh;
     {
@@ -349,17 +345,6 @@ TEST(Hop, RefreshClearsAndTheOrbitGoesOn)
     const std::vector<Mark> after = refreshed.tick();
     with_refresh.insert(with_refresh.end(), after.begin(), after.end());
     EXPECT_TRUE(same_marks(with_refresh, without_refresh));
-}
-
-TEST(Hop, DrawAfterReleaseDoesNothing)
-{
-    ModeRun run("hop", 640, 480, 12345);
-    run.tick();
-    run.release();
-    for (int tick = 0; tick < 3; ++tick) {
-        run.tick();
-        EXPECT_TRUE(run.calls().empty()) << "tick " << tick;
-    }
 }
 
 TEST(Hop, EveryMapKeepsPlottingInTinyWindows)

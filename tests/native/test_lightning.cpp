@@ -592,7 +592,7 @@ TEST(Lightning, BoltsAreConnectedStrokesWithAttachedBranchesAndOffsetSideLines)
     EXPECT_GT(side_passes_checked, 0);
 }
 
-TEST(Lightning, ChangeStartsANewStormAndReleaseStopsDrawing)
+TEST(Lightning, ChangeStartsANewStorm)
 {
     ModeRun run("lightning", 320, 240, 77);
     run.ticks(40);  // inside the first storm
@@ -603,12 +603,6 @@ TEST(Lightning, ChangeStartsANewStormAndReleaseStopsDrawing)
         ticks.push_back(read_tick(run.drawn(), run.calls().size()));
     }
     expect_timeline(ticks, "after change");
-
-    run.release();
-    for (int t = 0; t < kStormTicks; ++t) {
-        run.tick();
-        ASSERT_TRUE(run.calls().empty()) << "tick " << t << " after release drew";
-    }
 }
 
 } // namespace

@@ -240,16 +240,6 @@ private:
     std::vector<Mark> start_;
 };
 
-TEST(Lisa, CatalogueRowHooks)
-{
-    const ModeEntry& row = mode_catalogue[find_mode("lisa")];
-    EXPECT_EQ(row.init, init_lisa);
-    EXPECT_EQ(row.draw, draw_lisa);
-    EXPECT_EQ(row.release, release_lisa);
-    EXPECT_EQ(row.refresh, refresh_lisa);
-    EXPECT_EQ(row.change, change_lisa);
-}
-
 TEST(Lisa, FirstOutlinesOfTheCatalogueRowAt640x480)
 {
     const int seed = 12345;

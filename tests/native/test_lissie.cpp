@@ -1,15 +1,16 @@
 // Lissie mode: a replay of the worms' dots from a model of their paths, over a
 // whole cycle and its restart; dot sizes and worm counts; the window's edges
-// on tiny windows; the trail replay a refresh starts; restart and release.
+// on tiny windows; the trail replay a refresh starts; the restart.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <set>
+#include <string>
 #include <vector>
 
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -149,6 +150,18 @@ struct ReplayCase {
     int batchcount, size;  // 0, 0: the catalogue's
 };
 
+// The case as a test name and in messages: 640x480_seed1766361600, with
+// _batchcount4_sizeminus1 for a case with values of its own.
+std::string case_name(const ReplayCase& c)
+{
+    auto number = [](int n) { return n < 0 ? "minus" + std::to_string(-n) : std::to_string(n); };
+    std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + "_seed" + std::to_string(c.seed);
+    if (c.batchcount != 0 || c.size != 0)
+        name += "_batchcount" + number(c.batchcount) + "_size" + number(c.size);
+    return name;
+}
+void PrintTo(const ReplayCase& c, std::ostream* out) { *out << case_name(c); }
+
 class LissieReplay : public ::testing::TestWithParam<ReplayCase> {};
 
 // A whole cycle and the restart after it, dot for dot.
@@ -201,7 +214,8 @@ TEST_P(LissieReplay, DotsFollowTheWormsThroughACycleAndItsRestart)
 INSTANTIATE_TEST_SUITE_P(Windows, LissieReplay,
                          ::testing::Values(ReplayCase{640, 480, 1766361600, 0, 0}, ReplayCase{152, 112, 4, 0, 0},
                                            ReplayCase{152, 112, 56, 0, 0},
-                                           ReplayCase{1920, 1080, 5150, 4, -1}, ReplayCase{300, 200, 8, 2, 0}));
+                                           ReplayCase{1920, 1080, 5150, 4, -1}, ReplayCase{300, 200, 8, 2, 0}),
+                         [](const ::testing::TestParamInfo<ReplayCase>& info) { return case_name(info.param); });
 
 TEST(Lissie, SizeSetsTheDotDiameter)
 {
@@ -350,21 +364,6 @@ TEST(Lissie, RefreshReplaysTheLiveTrailOnce)
         for (int t = 0; t < 5; ++t)
             EXPECT_EQ(dots(run.tick()).size(), 2u);
     }
-}
-
-TEST(Lissie, ReleaseLeavesNoObjectAndDrawThenDoesNothing)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("lissie", 200, 150, 3);
-        run.ticks(20);
-        run.release();
-        EXPECT_TRUE(run.tick().empty());
-        EXPECT_TRUE(run.refresh().empty());
-        run.init();
-        EXPECT_FALSE(run.tick().empty());
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace

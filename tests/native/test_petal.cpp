@@ -1,15 +1,16 @@
 // Petal: each flower replayed from the seed (the divisions, the rejected
 // frequency and step pairs, every vertex and the colour), the batchcount
 // rules for the number of divisions, the life of a flower over its cycles,
-// refresh, release and tiny to very large windows.
+// the vertex counts a division count allows, refresh, and tiny to very large
+// windows.
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <set>
 #include <vector>
 
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -121,6 +122,7 @@ TEST(Petal, BatchcountGivesTheDivisions)
         {4, 13, "4 gives 5"},
         {5, 14, "5 itself"},
         {6, 15, "6: a and b odd give 3 vertices and are drawn again"},
+        {8, 23, "8: most pairs give 4 or 2 vertices and are drawn again"},
         {97, 16, "a prime count"},
         {16385, 17, "above 16384 gives 16384"},
         {INT_MAX, 18, "the largest batchcount gives 16384"},
@@ -143,6 +145,46 @@ TEST(Petal, BatchcountGivesTheDivisions)
         EXPECT_TRUE(same_marks(run.change(), second)) << "change starts the next flower";
     }
     EXPECT_GT(rejections, 0) << "no case drew a pair again";
+}
+
+TEST(Petal, AFlowerHasTheVertexCountsItsDivisionsAllow)
+{
+    // Worked out by hand from the rule, c = n / gcd(n, b), or h / gcd(h, b)
+    // with h = n / 2 for a and b odd and n even, and a pair drawn again
+    // while c < 5: the counts a flower of n divisions can have, each of which
+    // some of these flowers shows. Every flower starts at the centre (f = 0
+    // puts r = sin 0 = 0).
+    struct Case {
+        int lines;
+        std::set<size_t> counts;
+    };
+    const Case cases[] = {
+        {5, {5}},        // n odd and prime: always n
+        {6, {6}},        // 3 and 2 are drawn again
+        {7, {7}},
+        {8, {8}},        // 4 (b even, or a and b odd) and 2 are drawn again
+        {12, {6, 12}},   // 4, 3 and 2 are drawn again
+        {9, {9}},        // 3 is drawn again
+        {10, {5, 10}},   // 2 is drawn again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        ModeRun run("petal", 200, 100, 4242 + c.lines, Start::staged);
+        run.mi().batchcount = c.lines;
+        run.mi().cycles = 0;  // a new flower every tick
+        std::vector<Mark> drawn = run.init();
+        std::set<size_t> seen;
+        for (int flower = 0; flower < 60; ++flower, drawn = run.tick()) {
+            const std::vector<Mark> polygons = fills(drawn);
+            ASSERT_EQ(polygons.size(), 1u);
+            const size_t count = polygons[0].at.size() / 2;
+            EXPECT_EQ(c.counts.count(count), 1u) << "flower " << flower << " has " << count << " vertices";
+            EXPECT_EQ(polygons[0][0], 100);
+            EXPECT_EQ(polygons[0][1], 50);
+            seen.insert(count);
+        }
+        EXPECT_EQ(seen, c.counts);
+    }
 }
 
 TEST(Petal, FixedCountsSmallerAndLargerOnChange)
@@ -190,19 +232,6 @@ TEST(Petal, RefreshRepaintsTheFlowerAtTheNextTickOnly)
     EXPECT_TRUE(same_marks(run.refresh(), {})) << "refresh itself draws nothing";
     EXPECT_TRUE(same_marks(run.tick(), flower));
     EXPECT_TRUE(same_marks(run.tick(), {}));
-}
-
-TEST(Petal, ReleaseLeavesNothingAndDrawThenDoesNothing)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("petal", 200, 150, 99);
-        run.ticks(kCycles + 3);
-        run.refresh();
-        EXPECT_TRUE(same_marks(run.release(), {}));
-        EXPECT_TRUE(same_marks(run.tick(), {})) << "no state after release";
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Qix: the trail length, the speeds, the bounce rule and the hue sequence,
 // read from the drawing calls of whole runs; every mark of a start and its
-// first frames replayed from the seed.
+// first frames replayed from the seed, and of the redraw a refresh starts.
 
 #include <gtest/gtest.h>
 
@@ -66,6 +66,14 @@ public:
     // What init drew.
     std::vector<Mark> start() const { return {clear(width_, height_)}; }
 
+    // Asks for the stored lines to be drawn again from the next frame on.
+    void refresh()
+    {
+        redrawing_ = true;
+        redraw_pos_ = 0;
+    }
+    int redrawn() const { return redrawn_; }
+
     std::vector<Mark> frame()
     {
         const int oldest = (next_point_ + 2) % point_count_;
@@ -82,11 +90,23 @@ public:
         std::vector<Mark> drawn{
             line(points_[oldest].x, points_[oldest].y, points_[oldest + 1].x, points_[oldest + 1].y, 65)};
         drawn.push_back(line(x1_, y1_, x2_, y2_, slot_));
+        const int colour = slot_;
         slot_ = (slot_ + 1) % 64;
         points_[next_point_] = {x1_, y1_};
         next_point_ = (next_point_ + 1) % point_count_;
         points_[next_point_] = {x2_, y2_};
         next_point_ = (next_point_ + 1) % point_count_;
+
+        // The redraw walks back from the line before the oldest, three lines a
+        // frame, in the colour of the new line, until the ring is done.
+        for (int k = 0; redrawing_ && k < 3; ++k) {
+            const int at = (point_count_ - redraw_pos_ + oldest - 2) % point_count_;
+            drawn.push_back(line(points_[at].x, points_[at].y, points_[at + 1].x, points_[at + 1].y, colour));
+            ++redrawn_;
+            redraw_pos_ += 2;
+            if (redraw_pos_ >= point_count_ - 2)
+                redrawing_ = false;
+        }
         return drawn;
     }
 
@@ -119,6 +139,9 @@ private:
     int x1_, y1_, x2_, y2_;
     int next_point_ = 0;
     Bounces bounces_;
+    bool redrawing_ = false;
+    int redraw_pos_ = 0;
+    int redrawn_ = 0;  // lines drawn again so far
 };
 
 TEST(Qix, TrailLengthAndSpeedsDependOnTheWidth)
@@ -226,6 +249,35 @@ TEST(Qix, EveryCallOfTheFirstFramesFollowsFromTheSeed)
     EXPECT_GT(all.x_high, 0);
     EXPECT_GT(all.y_low, 0);
     EXPECT_GT(all.y_high, 0);
+}
+
+TEST(Qix, RefreshRedrawsTheStoredLinesThreeAFrame)
+{
+    // After a refresh the frames draw the ring's lines again, three each, in
+    // the new line's colour: 64 lines from a full ring, 15 in a narrow window.
+    struct Case {
+        int width, height, seed, frames_before;
+        int redrawn;
+    } cases[] = {{200, 150, 4242, 70, 64}, {99, 60, 77, 40, 15}, {200, 150, 9, 10, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        replay_start("qix", c.seed);
+        QixReplay replay(c.width, c.height);
+        std::vector<std::vector<Mark>> expected;
+        for (int f = 1; f <= c.frames_before; ++f)
+            expected.push_back(replay.frame());
+        replay.refresh();
+        for (int f = 1; f <= 30; ++f)
+            expected.push_back(replay.frame());
+        EXPECT_EQ(replay.redrawn(), c.redrawn);
+
+        ModeRun run("qix", c.width, c.height, c.seed);
+        for (int f = 1; f <= c.frames_before; ++f)
+            ASSERT_TRUE(same_marks(run.tick(), expected[static_cast<size_t>(f - 1)])) << "frame " << f;
+        EXPECT_TRUE(same_marks(run.refresh(), {})) << "refresh itself draws nothing";
+        for (int f = c.frames_before + 1; f <= c.frames_before + 30; ++f)
+            ASSERT_TRUE(same_marks(run.tick(), expected[static_cast<size_t>(f - 1)])) << "frame " << f;
+    }
 }
 
 TEST(Qix, TinyWindowsDrawWithoutFault)

@@ -1,4 +1,4 @@
-// Every row with a mode, rendered as the render tool does: only colours of the
+// Every row, rendered as the render tool does: only colours of the
 // table appear, the same seed gives the same picture and another seed another.
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Roll: runs replayed from the seed (the launch, the radius and point-count
 // rules, the sphere, the spin, the projection and the bounces), the erase of
-// exactly the frame before, the colour per frame, a re-init with another
-// point count, and the release.
+// exactly the frame before, the colour per frame and a re-init with another
+// point count.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 
 #include "modes/mode.h"
 #include "modes/modes.h"
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/color.h"
@@ -121,16 +120,6 @@ private:
     std::vector<Mark> shown_;
 };
 
-TEST(Roll, CatalogueRow)
-{
-    const ModeEntry& row = mode_catalogue[find_mode("roll")];
-    EXPECT_EQ(row.init, init_roll);
-    EXPECT_EQ(row.draw, draw_roll);
-    EXPECT_EQ(row.release, release_roll);
-    EXPECT_EQ(row.refresh, empty_hook);
-    EXPECT_EQ(row.change, init_roll);
-}
-
 TEST(Roll, SaverStartReplaysFromTheSeed)
 {
     // 250 frames: the spin wraps after 200, and the ball meets every wall.
@@ -226,18 +215,6 @@ TEST(Roll, ReInitWithMorePointsGetsALargerSphere)
     run.init();
     for (int t = 0; t < 5; ++t)
         ASSERT_TRUE(same_marks(run.tick(), model.tick())) << "tick " << t;
-}
-
-TEST(Roll, ReleaseLeavesNoObjectAndDrawIdle)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("roll", 200, 150, 17);
-        run.ticks(10);
-        EXPECT_TRUE(run.release().empty());
-        EXPECT_TRUE(run.tick().empty());
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace

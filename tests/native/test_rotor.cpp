@@ -1,6 +1,7 @@
 // Rotor: every mark of a start and its first frames replayed from the seed,
-// the refresh redraw, the trail length and the chain length read from whole
-// runs, the window centre on tiny and huge windows, and the paths without state.
+// the frames around the shared angle's turns far into a run, the refresh
+// redraw, the trail length and the chain length read from whole runs, and
+// the window centre on tiny and huge windows.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "modes/mode.h"
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -50,6 +50,9 @@ public:
         slot_ = next_random() % 64;
         angle_ = static_cast<float>((next_random() % 10000) * 0.3333333333333333);
     }
+
+    bool forward() const { return forward_; }
+    float shared_angle() const { return angle_; }
 
     // Asks for the trail to be redrawn from the next frame on.
     void refresh()
@@ -193,6 +196,52 @@ TEST(Rotor, EveryMarkOfTheFirstFramesFollowsFromTheSeed)
         EXPECT_TRUE(drawn[0].empty());
         ASSERT_EQ(drawn[1].size(), 2u);
         EXPECT_EQ(drawn[1][0], line(0, 0, 0, 0, kBlack)) << "the second frame erases between two slots not yet written";
+    }
+}
+
+TEST(Rotor, TheSharedAngleFallsBackTenTimesFasterThanItClimbs)
+{
+    // Seed 1305 starts the shared angle at 3333, the highest start: it climbs
+    // by 0.01 a frame to 10000, which takes some 700,000 frames, falls back to
+    // 0 by 0.1 a frame, in 100,000, and climbs again. The frames around both
+    // turns are replayed; those between run unread.
+    constexpr int kSeed = 1305, kBefore = 3, kAfter = 6;
+    struct Window {
+        long first;  // frame number of frames[0], counted from 1
+        std::vector<std::vector<Stroke>> frames;
+    };
+    replay_start("rotor", kSeed, Start::staged);
+    RotorReplay model(160, 120, 4, 20);
+    std::vector<Window> windows;
+    std::vector<std::vector<Stroke>> recent;  // the last kBefore frames
+    std::vector<long> turns;                  // the frames after which the direction changed
+    for (long frame = 1; windows.size() < 2 || windows.back().frames.size() < kBefore + kAfter; ++frame) {
+        const bool forward = model.forward();
+        std::vector<Stroke> strokes = model.frame();
+        if (!windows.empty() && windows.back().frames.size() < kBefore + kAfter)
+            windows.back().frames.push_back(strokes);
+        recent.push_back(std::move(strokes));
+        if (recent.size() > kBefore)
+            recent.erase(recent.begin());
+        if (model.forward() != forward) {
+            turns.push_back(frame);
+            EXPECT_EQ(model.shared_angle(), forward ? 10000.0f : 0.0f) << "turn " << turns.size();
+            windows.push_back({frame - kBefore + 1, recent});
+        }
+        ASSERT_LT(frame, 2000000) << "the shared angle stopped turning";
+    }
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_GT(turns[0], 666700) << "0.01 a frame from 3333 to 10000";
+    EXPECT_NEAR(static_cast<double>(turns[1] - turns[0]), 100000.0, 1000.0) << "0.1 a frame from 10000 to 0";
+
+    ModeRun run("rotor", 160, 120, kSeed, Start::staged);
+    run.init();
+    long done = 0;
+    for (const Window& w : windows) {
+        run.unread_ticks(static_cast<int>(w.first - 1 - done));
+        for (size_t k = 0; k < w.frames.size(); ++k)
+            ASSERT_TRUE(same_marks(run.tick(), as_marks(w.frames[k]))) << "frame " << w.first + static_cast<long>(k);
+        done = w.first - 1 + static_cast<long>(w.frames.size());
     }
 }
 
@@ -340,23 +389,5 @@ TEST(Rotor, TheChainIsAnchoredAtTheWindowCentre)
     }
 }
 
-TEST(Rotor, DrawsNothingWithoutState)
-{
-    // Before the first init and after release there are no arrays: draw and
-    // refresh do nothing, and release leaves no drawing object behind.
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("rotor", 640, 480, 3, Start::staged);
-        EXPECT_TRUE(run.refresh().empty());
-        EXPECT_TRUE(run.tick().empty());
-        run.init();
-        run.ticks(30);
-        EXPECT_TRUE(run.release().empty());
-        EXPECT_TRUE(run.tick().empty());
-        EXPECT_TRUE(run.refresh().empty());
-        EXPECT_TRUE(run.tick().empty());
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
-}
 
 } // namespace

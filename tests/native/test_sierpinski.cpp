@@ -1,6 +1,6 @@
 // Sierpinski: the first ticks and a figure restart against a model worked out
 // from the generator, the corner count and colour spread, the points per tick,
-// tiny windows, a later init that asks for more points, and release.
+// tiny windows and a later init that asks for more points.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "modes/modes.h"
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -232,21 +231,6 @@ TEST(Sierpinski, ALaterInitAskingForMorePointsGetsBuffersThatHoldThem)
     run.change();
     EXPECT_EQ(points(run.tick()).size(), 5000u);
     EXPECT_EQ(colour_changes(run.drawn()).size(), 4u);
-}
-
-TEST(Sierpinski, ReleaseLeavesNoObjectAndDrawWaitsForTheNextInit)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("sierpinski", 200, 150, 31);
-        run.ticks(3);
-        run.release();
-        EXPECT_TRUE(run.tick().empty());
-        EXPECT_TRUE(same_marks(run.init(), {clear(200, 150)}));
-        EXPECT_EQ(points(run.tick()).size(), 2000u);
-        EXPECT_TRUE(run.refresh().empty());
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace

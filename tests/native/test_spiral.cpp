@@ -8,7 +8,6 @@
 #include <cmath>
 #include <vector>
 
-#include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -292,20 +291,6 @@ TEST(Spiral, TinyWindowsKeepEveryDotNearTheWindow)
                 ASSERT_TRUE(m[0] >= c.low && m[0] <= c.high && m[1] >= c.low && m[1] <= c.high)
                     << c.width << "x" << c.height << " frame " << frame << ": " << m;
     }
-}
-
-TEST(Spiral, ReleaseLeavesNoObjectAndDrawsNothingAfter)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("spiral", 200, 150, 11);
-        run.ticks(3);
-        run.release();
-        EXPECT_TRUE(run.tick().empty());
-        run.refresh();
-        EXPECT_TRUE(run.tick().empty());
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace

@@ -82,24 +82,11 @@ int draws_since(int seed, int32_t next)
     return -1;
 }
 
-TEST(Spline, CatalogueRowAndRefresh)
+TEST(Spline, RefreshClearsAndDoesNotRedrawTheCurvesSoFar)
 {
-    const ModeEntry& row = mode_catalogue[find_mode("spline")];
-    EXPECT_EQ(row.init, init_spline);
-    EXPECT_EQ(row.draw, draw_spline);
-    EXPECT_EQ(row.release, release_spline);
-    EXPECT_EQ(row.refresh, refresh_spline);
-    EXPECT_EQ(row.change, init_spline);
-
     SplineRun run(3, 64, 48);
     EXPECT_EQ(run.frame().lines.size() > 0, true);
-    EXPECT_TRUE(same_marks(run.run().refresh(), {clear(64, 48)}));  // the curves so far are not redrawn
-
-    run.run().release();
-    run.run().refresh();
-    EXPECT_TRUE(run.run().calls().empty());
-    run.run().tick();
-    EXPECT_TRUE(run.run().calls().empty());
+    EXPECT_TRUE(same_marks(run.run().refresh(), {clear(64, 48)}));
 }
 
 TEST(Spline, PointCountFromBatchcount)

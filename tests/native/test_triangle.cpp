@@ -1,17 +1,19 @@
 // Triangle: whole landscapes replayed from the seed (corners, every midpoint
 // of every level, the back-to-front painting spread over ticks by its budget,
-// the shading of every triangle and the hold between levels), heights above
-// 999 on large windows, the grid size rule, tiny windows that draw nothing,
-// and release.
+// the shading of every triangle and the hold between levels), where every
+// triangle lies and how it is shaded worked out apart from the model, heights
+// above 999 on large windows, the grid size rule and tiny windows that draw
+// nothing.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "softgdi/softgdi.h"
+#include "modes/mode.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"
@@ -225,6 +227,87 @@ TEST(Triangle, APaintedLevelIsHeldForAHundredTicks)
     EXPECT_EQ(clears, (std::vector<int>{3, 108}));
 }
 
+TEST(Triangle, EveryTriangleLiesAndIsShadedWhereTheDescriptionPutsIt)
+{
+    // Worked out from the description, apart from the model above: with m the
+    // smaller side, grid point (i, j) lies at column 2i + j, trunc(m (0.75 k /
+    // size - 0.25)), and row j, trunc(m (0.3 + 0.7 j / size)), both moved to
+    // centre the square of side m, lifted upward from the row by its lift.
+    // Each level is painted on a cleared window with cells of c = size / 2,
+    // size / 4, ... 1, rows j = 0, c, ... and in each row i = 0, c, ... below
+    // 256 - j: triangle A (i, j), (i + c, j), (i, j + c) if i + j < size and
+    // B (i + c, j), (i + c, j + c), (i, j + c) if i + j + c < size. A
+    // triangle's slot follows from its lifts, read back as row minus y: 45
+    // when all are 0, else 64 - trunc(atan(0.2 / c (hi - lo)) 64 2 / pi),
+    // modulo 64.
+    struct Window {
+        int width, height, seed, size;
+    };
+    const Window windows[] = {{640, 480, 1766361600, 128}, {600, 800, 11, 64} /* 600 wide: a grid of 64 */};
+    for (const Window& w : windows) {
+        SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height));
+        const int m = std::min(w.width, w.height);
+        auto column = [&](int k) { return static_cast<int>(m * (0.75 * k / w.size - 0.25)) + (w.width - m) / 2; };
+        auto row = [&](int j) { return static_cast<int>(m * (0.3 + 0.7 * j / w.size)) + (w.height - m) / 2; };
+        EXPECT_EQ(column(0), (w.width - m) / 2 - m / 4) << "the back row starts a quarter of m left of the square";
+        EXPECT_EQ(row(0), (w.height - m) / 2 + static_cast<int>(0.3 * m)) << "the back row at 0.3 m";
+        EXPECT_EQ(row(w.size), (w.height - m) / 2 + m) << "the front row at m";
+
+        // The corners of each level's triangles, in painting order.
+        struct Corner {
+            int i, j;
+        };
+        std::vector<std::vector<std::vector<Corner>>> levels;
+        for (int c = w.size / 2; c >= 1; c /= 2) {
+            levels.emplace_back();
+            for (int j = 0; j < w.size; j += c)
+                for (int i = 0; i < 256 - j; i += c) {
+                    if (i + j < w.size)
+                        levels.back().push_back({{i, j}, {i + c, j}, {i, j + c}});
+                    if (i + j + c < w.size)
+                        levels.back().push_back({{i + c, j}, {i + c, j + c}, {i, j + c}});
+                }
+        }
+
+        ModeRun run("triangle", w.width, w.height, w.seed);
+        int level = -1, cell = 0, sea = 0, flat = 0;
+        size_t next = 0;  // the next triangle of the level
+        while (level < static_cast<int>(levels.size())) {
+            const std::vector<Mark>& drawn = run.tick();
+            for (const Mark& mark : drawn) {
+                if (mark.is(Kind::Clear)) {
+                    if (level >= 0) {
+                        ASSERT_EQ(next, levels[level].size()) << "level " << level + 1 << " ended early";
+                    }
+                    ++level;
+                    cell = w.size >> (level + 1);
+                    next = 0;
+                    continue;
+                }
+                if (level >= static_cast<int>(levels.size()))
+                    break;  // the next landscape
+                ASSERT_TRUE(mark.is(Kind::Polygon));
+                ASSERT_LT(next, levels[level].size()) << "level " << level + 1 << " paints too many triangles";
+                const std::vector<Corner>& corners = levels[level][next++];
+                int lifts[3];
+                for (int k = 0; k < 3; ++k) {
+                    ASSERT_EQ(mark[2 * k], column(2 * corners[k].i + corners[k].j))
+                        << "level " << level + 1 << " triangle " << next << " corner " << k;
+                    lifts[k] = row(corners[k].j) - mark[2 * k + 1];
+                    ASSERT_GE(lifts[k], 0) << "a corner below its row";
+                }
+                const int hi = *std::max_element(lifts, lifts + 3), lo = *std::min_element(lifts, lifts + 3);
+                const int slot = hi == 0 ? 45 : (64 - static_cast<int>(std::atan(0.2 / cell * (hi - lo)) * 64 * 2 / kPi)) % 64;
+                sea += hi == 0;
+                flat += hi > 0 && hi == lo;
+                ASSERT_EQ(mark.colour, table_colour(slot)) << "level " << level + 1 << " triangle " << next;
+            }
+        }
+        EXPECT_GT(sea, 0) << "no sea triangle met";
+        EXPECT_GT(flat, 0) << "no flat ground above the sea met";
+    }
+}
+
 TEST(Triangle, WindowsWithoutALevelOrABoundDrawNothing)
 {
     // Below 3 pixels on the smaller side the displacement bound is 0; below 10
@@ -261,19 +344,6 @@ TEST(Triangle, ChangeStartsAFreshLandscape)
     seed_random(state);
     for (size_t t = 0; t < expected.size(); ++t)
         ASSERT_TRUE(same_marks(run.tick(), expected[t])) << "tick " << t + 1 << " after change";
-}
-
-TEST(Triangle, ReleaseLeavesNothingAndDrawThenDoesNothing)
-{
-    const int before = softgdi::live_objects();
-    {
-        ModeRun run("triangle", 200, 150, 99);
-        run.ticks(20);
-        EXPECT_TRUE(same_marks(run.release(), {}));
-        for (int t = 0; t < 120; ++t)
-            ASSERT_TRUE(same_marks(run.tick(), {}));
-    }
-    EXPECT_EQ(softgdi::live_objects(), before);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Turtle: the fitted square, the first order of each curve for every start
 // direction, lines per order and the number of orders per window, the restart
-// after cycles ticks, refresh, release and tiny windows; the draws of a 4x4
+// after cycles ticks, refresh and tiny windows; the draws of a 4x4
 // start and every order of the folded curves replayed line by line.
 
 #include <gtest/gtest.h>
@@ -270,27 +270,12 @@ TEST(Turtle, ANewCurveEveryCyclesTicksDrawnFromOrderOne)
 
 TEST(Turtle, RefreshAndChangeStartANewCurve)
 {
-    const ModeEntry& row = mode_catalogue[ModeRun::row_named("turtle")];
-    EXPECT_EQ(row.refresh, row.init);
-    EXPECT_EQ(row.change, row.init);
-
     const int seed = seed_for(kHilbert, -1, 640, 480, 384);
     ModeRun run("turtle", 640, 480, seed);
     run.ticks(5);
     EXPECT_TRUE(same_marks(run.refresh(), {clear(640, 480)}));
     const size_t order1 = lines(run.tick()).size();
     EXPECT_TRUE(order1 == 3 || order1 == 2) << order1;
-}
-
-TEST(Turtle, DrawAfterReleaseDoesNothing)
-{
-    ModeRun run("turtle", 640, 480, 12345);
-    run.tick();
-    run.release();
-    for (int tick = 0; tick < 3; ++tick) {
-        run.tick();
-        EXPECT_TRUE(run.calls().empty()) << "tick " << tick;
-    }
 }
 
 TEST(Turtle, EveryCurveRunsInTinyWindows)

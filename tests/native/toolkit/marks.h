@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "modes/mode.h"
 #include "xdraw/color.h"
 #include "xdraw/gdi.h"
 
@@ -305,7 +306,7 @@ inline std::vector<int> arc_numbers(int x, int y, int width, int height, int ang
 {
     const double radians_per_unit = 0.000272707695624114;  // 1/64 degree, measured the way y grows down
     const double cx = x + (width >> 1), cy = y + (height >> 1), rx = width * 0.5, ry = height * 0.5;
-    const double t1 = (23040 - angle1) * radians_per_unit, t2 = (23040 - angle2) * radians_per_unit;
+    const double t1 = (kFullCircle - angle1) * radians_per_unit, t2 = (kFullCircle - angle2) * radians_per_unit;
     return {x, y, x + width, y + height, static_cast<int>(cx + rx * std::cos(t1)),
             static_cast<int>(cy + ry * std::sin(t1)), static_cast<int>(cx + rx * std::cos(t2)),
             static_cast<int>(cy + ry * std::sin(t2))};

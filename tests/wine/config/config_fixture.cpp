@@ -518,15 +518,7 @@ int GdiObjectCount::made() const { return objects_made; }
 
 void RegisterTestSaverClass()
 {
-    WNDCLASSA saver_class = {};
-    if (GetClassInfoA(GetModuleHandleA(nullptr), kSaverClassName, &saver_class))
-        return;
-    saver_class.style = CS_HREDRAW | CS_VREDRAW;
-    saver_class.lpfnWndProc = TestSaverProc;
-    saver_class.hInstance = GetModuleHandleA(nullptr);
-    saver_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    saver_class.lpszClassName = kSaverClassName;
-    RegisterClassA(&saver_class);
+    RegisterSaverClass(GetModuleHandleA(nullptr), TestSaverProc);  // already there after the first time
 }
 
 std::vector<Recorded>& SaverSettingsMessages() { return saver_settings; }

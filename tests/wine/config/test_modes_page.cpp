@@ -167,13 +167,7 @@ protected:
         InitCommonControlsEx(&controls);
         // The shipped SaverProc drives the previews, as in the saver program.
         UnregisterClassA(kSaverClassName, GetModuleHandleA(nullptr));
-        WNDCLASSA saver_class = {};
-        saver_class.style = CS_HREDRAW | CS_VREDRAW;
-        saver_class.lpfnWndProc = SaverProc;
-        saver_class.hInstance = GetModuleHandleA(nullptr);
-        saver_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-        saver_class.lpszClassName = kSaverClassName;
-        RegisterClassA(&saver_class);
+        RegisterSaverClass(GetModuleHandleA(nullptr), SaverProc);
     }
     void SetUp() override
     {

@@ -63,13 +63,7 @@ LRESULT CALLBACK TestSaverProc(HWND window, UINT message, WPARAM wparam, LPARAM 
 
 void RegisterSaverClass(WNDPROC procedure)
 {
-    WNDCLASSA saver_class = {};
-    saver_class.style = CS_HREDRAW | CS_VREDRAW;
-    saver_class.lpfnWndProc = procedure;
-    saver_class.hInstance = GetModuleHandleA(nullptr);
-    saver_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    saver_class.lpszClassName = kSaverClassName;
-    RegisterClassA(&saver_class);  // already there after the first time
+    ::RegisterSaverClass(GetModuleHandleA(nullptr), procedure);  // already there after the first time
 }
 
 void RegisterTestSaverClass() { RegisterSaverClass(TestSaverProc); }

@@ -302,4 +302,64 @@ TEST_F(GeneralSettingsRegistry, GeneralSettingsCarryTheCurrentValues)
     EXPECT_EQ(s.active_config, 0);
 }
 
+// The key's access list for the length of a test: only reading allowed, as
+// a policy may leave it; the list it had is put back at the end.
+class ReadOnlyKey {
+public:
+    explicit ReadOnlyKey(const char* name)
+    {
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, name, 0, READ_CONTROL | WRITE_DAC, &key_) != ERROR_SUCCESS)
+            return;
+        DWORD size = 0;
+        RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, nullptr, &size);
+        saved_.resize(size);
+        if (RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, saved_.data(), &size) != ERROR_SUCCESS)
+            return;
+        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+        PSID everyone = nullptr;
+        AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
+        BYTE acl_bytes[256];
+        PACL acl = reinterpret_cast<PACL>(acl_bytes);
+        InitializeAcl(acl, sizeof acl_bytes, ACL_REVISION);
+        AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ, everyone);
+        SECURITY_DESCRIPTOR descriptor;
+        InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+        SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
+        restricted_ = RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, &descriptor) == ERROR_SUCCESS;
+        FreeSid(everyone);
+    }
+    ~ReadOnlyKey()
+    {
+        if (restricted_)
+            RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, saved_.data());
+        if (key_)
+            RegCloseKey(key_);
+    }
+    bool restricted() const { return restricted_; }
+
+private:
+    HKEY key_ = nullptr;
+    std::vector<BYTE> saved_;
+    bool restricted_ = false;
+};
+
+TEST_F(GeneralSettingsRegistry, AKeyThatMayOnlyBeReadIsRead)
+{
+    values_[kDelay]->SetDword(45);
+    values_[kThreshold]->SetDword(200);
+    values_[kCorners]->SetString("NY-N");
+    ReadOnlyKey read_only(kSettingsKey);
+    ASSERT_TRUE(read_only.restricted());
+    HKEY key;
+    ASSERT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS)
+        << "the key refuses full access";
+    const GeneralDialog g;
+    EXPECT_EQ(g.password_delay, 45);
+    EXPECT_EQ(g.mouse_threshold, 200);
+    EXPECT_EQ(g.corners[0], CORNER_NEVER);
+    EXPECT_EQ(g.corners[1], CORNER_NOW);
+    EXPECT_EQ(g.corners[2], CORNER_DEFAULT);
+    EXPECT_EQ(g.corners[3], CORNER_NEVER);
+}
+
 } // namespace

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "saver/stored_choice.h"
 #include "saver/velm.h"
-#include "tests/e2e/drawing_pick.h"
 
 using host_test::kDesktopKey;
 using host_test::RegisterSaverClass;
@@ -57,11 +57,13 @@ int LitPixels(HWND window)
     return lit;
 }
 
-// Whether `row` is the pick of a second from `first` to `last`.
+// Whether `row` is the pick, with the stored choice, of a second from `first`
+// to `last`.
 bool PickedInSeconds(int row, std::time_t first, std::time_t last)
 {
+    const ModeSet allowed = LoadStoredChoice().allowed;
     for (std::time_t second = first; second <= last; ++second)
-        if (drawing_pick::PickedRow(static_cast<int32_t>(second)) == row)
+        if (pick_row_for_second(static_cast<int32_t>(second), allowed) == row)
             return true;
     return false;
 }

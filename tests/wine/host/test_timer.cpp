@@ -56,15 +56,27 @@ protected:
 
 TEST_F(Timer, APeriodSpacesTheTicksCountedFromEachRequest)
 {
-    app.tick_answer = 30;
-    app.tick_work_ms = 5;
+    // Each tick works 80 ms of its 100 ms period, so the next request is due
+    // some 20 ms after the answer; counted from the answer it would come a
+    // whole period later. A loaded machine only makes a wait longer, so the
+    // shortest wait of ten tells the two apart.
+    constexpr DWORD kPeriod = 100, kWork = 80;
+    app.tick_answer = kPeriod;
+    app.tick_work_ms = kWork;
+    auto answers = std::make_shared<std::vector<DWORD>>();
+    app.on_tick = [answers](HWND) { answers->push_back(GetTickCount()); };
     StartSaver();
     ASSERT_TRUE(PumpUntil([] { return app.tick_times.size() >= 12; }, kPatience));
-    // Each request goes out 30 ms after the one before; a tick reaches the
-    // window some milliseconds after its request, the first one later than
-    // the rest, so ten periods are measured from the second tick on.
     const std::vector<DWORD>& t = app.tick_times;
-    EXPECT_GE(t[11] - t[1], 10u * 30u - 15u);
+    const std::vector<DWORD>& answered = *answers;
+    DWORD shortest_wait = 0xFFFFFFFFu;
+    for (size_t i = 1; i < 11; ++i)
+        shortest_wait = std::min<DWORD>(shortest_wait, t[i + 1] - answered[i]);
+    EXPECT_LT(shortest_wait, (kPeriod + (kPeriod - kWork)) / 2) << "the period counts from the request";
+    // And never less than a period apart: a tick reaches the window some
+    // milliseconds after its request, the first one later than the rest, so
+    // ten periods are measured from the second tick on.
+    EXPECT_GE(t[11] - t[1], 10 * kPeriod - 15);
 }
 
 TEST_F(Timer, ZeroAsksForTheNextTickAtOnce)

@@ -1,5 +1,12 @@
-// The Quillon host's public face: what an application hands the host and
-// what it may call back. The application meets the host here only.
+// The Quillon host's public face, with monitor_styles.h beside it: all an
+// application sees of the host. The application meets the host at these
+// points only: WinMain hands ScrMain its saver window procedure and its
+// configuration page; the saver window procedure passes every message it
+// does not answer to DefSaverProc (its answer to SCRM_OTHERMONITORS says what
+// the other monitors show); the page's template holds a monitor
+// control (MONITOR_CLASS, MS_PREVIEW) and the page asks CreatePreview for a
+// live preview inside it. The rest of this header is what the host offers
+// any application besides (its messages, preferences, settings and timer).
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN

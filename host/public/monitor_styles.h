@@ -1,6 +1,11 @@
-// The monitor control's style names, as dialog templates and code use them.
+// The monitor control's class and style names, as dialog templates and code
+// use them: an application's page puts a monitor of MONITOR_CLASS with
+// MS_PREVIEW in its template and asks CreatePreview for a preview inside it.
 // Only preprocessor definitions, so that resource scripts can include it.
 #pragma once
+
+// The monitor control's window class, registered by the host.
+#define MONITOR_CLASS "QuillonMonitorClass"
 
 // What the control shows (the low two bits).
 #define MS_NOTHING 0x0000L  // the picture only
