@@ -1,10 +1,10 @@
 // Paces running modes by their periods on the browser's animation frames.
 //
 // Each run is due again one period after its last tick. At every animation
-// frame the pacer ticks what is due, in a turn that starts one run later at
-// each frame so that no run always comes last, until the frame's time budget
-// is spent; runs with period 0 (back to back) share what is left of the
-// budget, each at least one tick a frame. A run that has fallen more than
+// frame the pacer ticks what is due, one tick of each due run in turn (a turn
+// that starts one run later at each frame, so that no run always comes
+// last), until the frame's time budget is spent; runs with period 0 (back to
+// back) share what is left of the budget, each at least one tick a frame. A run that has fallen more than
 // `maxLag` behind (a hidden tab, a stalled machine, a debugger) starts afresh
 // from now instead of catching up with a storm of ticks, and a paused pacer
 // (a hidden tab) ticks nothing.
@@ -66,19 +66,23 @@ export class Pacer {
     for (let i = 0; i < count; ++i)
       order.push(this.entries[(first + i) % count]);
 
-    // Runs with a period: what is due, oldest first within a run.
-    for (const entry of order) {
-      if (entry.period === 0)
-        continue;
+    // Runs with a period: one due tick of each in turn, again and again, so
+    // that a run far behind cannot take the whole budget from the others.
+    const periodic = order.filter((entry) => entry.period > 0);
+    for (const entry of periodic)
       if (now - entry.due > this.maxLag)
         entry.due = now;
-      while (entry.period > 0 && entry.due <= now && spent() < this.budget) {
+    let due = periodic.filter((entry) => entry.due <= now);
+    while (due.length && spent() < this.budget) {
+      for (const entry of due) {
+        if (spent() >= this.budget)
+          break;
         this.tickEntry(entry);
         ticked.add(entry.run);
-        entry.due += entry.period;
+        // A run that now asks for back-to-back ticks joins those below.
+        entry.due = entry.period > 0 ? entry.due + entry.period : now;
       }
-      if (entry.period === 0)
-        entry.due = now;  // the run asked for back-to-back ticks from now on
+      due = due.filter((entry) => entry.period > 0 && entry.due <= now);
     }
 
     // Back-to-back runs: an equal share each of what is left, at least one tick.
