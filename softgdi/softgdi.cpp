@@ -1,7 +1,7 @@
-// The native GDI subset: pens, brushes, stock objects and the drawing calls
-// the drawing layer makes, painting into an RGB canvas by the platform's
-// rules as its own drawing engine applies them (checked pixel by pixel
-// against it by the Windows comparison test):
+// softgdi: pens, brushes, stock objects and the drawing calls the drawing
+// layer makes, painting a 32-bit frame by the platform's rules as its own
+// drawing engine applies them (checked pixel by pixel against it by the
+// Windows comparison test):
 // - one-pixel lines: Bresenham without the last pixel, error ties going to
 //   the lower minor coordinate, clipped without changing which pixels are set;
 // - filled shapes: a pixel is inside when its integer coordinates are, with
@@ -11,15 +11,14 @@
 //   counter-clockwise, drawn as a one-pixel polyline (or filled, for pies);
 // - geometric pens wider than a pixel: every segment a filled quadrilateral
 //   with its end caps, every vertex its join; dashes cut the segments first.
-// Everything is clipped to the canvas before any loop runs.
+// Everything is clipped to the frame before any loop runs, and every pixel
+// set marks its tile as painted.
 #include "softgdi/softgdi.h"
-#ifndef DISC_EXTRA
-#define DISC_EXTRA 1
-#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -27,9 +26,11 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+namespace softgdi {
+
 enum class ObjectKind { Pen, Brush };
 
-struct SoftObject {
+struct Object {
     ObjectKind kind;
     bool stock;
     COLORREF colour;
@@ -39,9 +40,11 @@ struct SoftObject {
     bool pooled;       // deleted: waiting in the pool for the next creation
 };
 
-struct SoftDC {
-    uint8_t* bits;  // the canvas's RGB rows
+struct Context {
+    uint32_t* bits;    // the frame's rows
     int width, height;
+    uint8_t* painted;  // the frame's tile flags
+    int tiles_wide;    // tiles in a row of flags
     HGDIOBJ pen;
     HGDIOBJ brush;
     POINT position;
@@ -64,17 +67,17 @@ public:
             delete free_[i];
         }
     }
-    SoftObject* make(const SoftObject& value)
+    Object* make(const Object& value)
     {
         ++live;
         if (count_ == 0)
-            return new SoftObject(value);
-        SoftObject* object = free_[--count_];
+            return new Object(value);
+        Object* object = free_[--count_];
         unpoison(object);
         *object = value;
         return object;
     }
-    void take_back(SoftObject* object)
+    void take_back(Object* object)
     {
         --live;
         if (count_ == kCapacity) {
@@ -87,7 +90,7 @@ public:
     }
 
 private:
-    static void poison(SoftObject* object)
+    static void poison(Object* object)
     {
 #if defined(__SANITIZE_ADDRESS__)
         ASAN_POISON_MEMORY_REGION(object, sizeof *object);
@@ -95,7 +98,7 @@ private:
         (void)object;
 #endif
     }
-    static void unpoison(SoftObject* object)
+    static void unpoison(Object* object)
     {
 #if defined(__SANITIZE_ADDRESS__)
         ASAN_UNPOISON_MEMORY_REGION(object, sizeof *object);
@@ -104,13 +107,13 @@ private:
 #endif
     }
     static constexpr int kCapacity = 256;
-    SoftObject* free_[kCapacity];
+    Object* free_[kCapacity];
     int count_ = 0;
 };
 
 ObjectPool pool;
 
-SoftObject stock_objects[] = {
+Object stock_objects[] = {
     {ObjectKind::Brush, true, RGB(255, 255, 255), 0, 0, false, false},
     {ObjectKind::Brush, true, RGB(192, 192, 192), 0, 0, false, false},
     {ObjectKind::Brush, true, RGB(128, 128, 128), 0, 0, false, false},
@@ -124,19 +127,24 @@ SoftObject stock_objects[] = {
 
 // ---- Pixels and spans ----------------------------------------------------
 
-inline void put(SoftDC* dc, int x, int y, COLORREF c)
+constexpr int kTileShift = Canvas::kTileShift;
+
+inline void mark(Context* dc, long long x, long long y)
+{
+    dc->painted[(y >> kTileShift) * dc->tiles_wide + (x >> kTileShift)] = 1;
+}
+
+inline void put(Context* dc, int x, int y, COLORREF c)
 {
     if (static_cast<unsigned>(x) >= static_cast<unsigned>(dc->width) ||
         static_cast<unsigned>(y) >= static_cast<unsigned>(dc->height))
         return;
-    uint8_t* p = dc->bits + (static_cast<size_t>(y) * dc->width + x) * 3;
-    p[0] = static_cast<uint8_t>(GetRValue(c));
-    p[1] = static_cast<uint8_t>(GetGValue(c));
-    p[2] = static_cast<uint8_t>(GetBValue(c));
+    dc->bits[static_cast<size_t>(y) * dc->width + x] = frame_word(c);
+    mark(dc, x, y);
 }
 
 // Pixels x0 .. x1 - 1 of row y.
-void fill_span(SoftDC* dc, int y, long long x0, long long x1, COLORREF c)
+void fill_span(Context* dc, int y, long long x0, long long x1, COLORREF c)
 {
     if (y < 0 || y >= dc->height)
         return;
@@ -144,18 +152,13 @@ void fill_span(SoftDC* dc, int y, long long x0, long long x1, COLORREF c)
     x1 = std::min<long long>(x1, dc->width);
     if (x0 >= x1)
         return;
-    uint8_t* p = dc->bits + (static_cast<size_t>(y) * dc->width + static_cast<size_t>(x0)) * 3;
-    const uint8_t r = static_cast<uint8_t>(GetRValue(c)), g = static_cast<uint8_t>(GetGValue(c)),
-                  b = static_cast<uint8_t>(GetBValue(c));
-    for (long long x = x0; x < x1; ++x, p += 3) {
-        p[0] = r;
-        p[1] = g;
-        p[2] = b;
-    }
+    std::fill_n(dc->bits + static_cast<size_t>(y) * dc->width + static_cast<size_t>(x0), x1 - x0, frame_word(c));
+    uint8_t* flags = dc->painted + (y >> kTileShift) * dc->tiles_wide;
+    std::fill(flags + (x0 >> kTileShift), flags + ((x1 - 1) >> kTileShift) + 1, 1);
 }
 
 // The rectangle [left, right) x [top, bottom).
-void fill_box(SoftDC* dc, long long left, long long top, long long right, long long bottom, COLORREF c)
+void fill_box(Context* dc, long long left, long long top, long long right, long long bottom, COLORREF c)
 {
     const long long y0 = std::max<long long>(top, 0), y1 = std::min<long long>(bottom, dc->height);
     for (long long y = y0; y < y1; ++y)
@@ -205,7 +208,7 @@ void clip_minor(long long start, int sign, long long limit, long long n, long lo
 // lower minor coordinate is set, whichever way the line runs. `keep` is
 // told each pixel's step index and keeps it or not (dashed pens).
 template <typename Keep>
-void thin_line(SoftDC* dc, long long x0, long long y0, long long x1, long long y1, COLORREF c, Keep keep)
+void thin_line(Context* dc, long long x0, long long y0, long long x1, long long y1, COLORREF c, Keep keep)
 {
     const long long dx = x1 - x0, dy = y1 - y0;
     const bool x_major = std::llabs(dx) >= std::llabs(dy);
@@ -239,24 +242,27 @@ void thin_line(SoftDC* dc, long long x0, long long y0, long long x1, long long y
     long long numerator = 2 * lo * m + n - bias;
     long long offset = numerator / two_n;
     long long remainder = numerator % two_n;
-    const uint8_t r = static_cast<uint8_t>(GetRValue(c)), g = static_cast<uint8_t>(GetGValue(c)),
-                  b = static_cast<uint8_t>(GetBValue(c));
-    const ptrdiff_t row = static_cast<ptrdiff_t>(dc->width) * 3;
-    const ptrdiff_t major_step = (x_major ? 3 : row) * major_sign;
-    const ptrdiff_t minor_step = (x_major ? row : 3) * minor_sign;
+    const uint32_t word = frame_word(c);
+    const ptrdiff_t row = dc->width;
+    const ptrdiff_t major_step = (x_major ? 1 : row) * major_sign;
+    const ptrdiff_t minor_step = (x_major ? row : 1) * minor_sign;
     long long major = major0 + major_sign * lo, minor = minor0 + minor_sign * offset;
-    uint8_t* p = dc->bits + (x_major ? minor * dc->width + major : major * dc->width + minor) * 3;
+    uint32_t* p = dc->bits + (x_major ? minor * dc->width + major : major * dc->width + minor);
     for (long long i = lo; i < hi; ++i) {
         if (keep(i)) {
-            p[0] = r;
-            p[1] = g;
-            p[2] = b;
+            *p = word;
+            if (x_major)
+                mark(dc, major, minor);
+            else
+                mark(dc, minor, major);
         }
         p += major_step;
+        major += major_sign;
         remainder += two_m;
         if (remainder >= two_n) {
             remainder -= two_n;
             p += minor_step;
+            minor += minor_sign;
         }
     }
 }
@@ -278,7 +284,7 @@ std::vector<std::pair<long long, int>> crossing_buffer;
 // Fills the polygon by the alternate (odd crossings) or winding rule: row y
 // meets an edge when y0 <= y < y1, at the exact x rounded up; pixels from a
 // left crossing up to, not including, the right one.
-void fill_polygon(SoftDC* dc, const POINT* points, int count, bool winding, COLORREF c)
+void fill_polygon(Context* dc, const POINT* points, int count, bool winding, COLORREF c)
 {
     if (count < 3)
         return;
@@ -329,15 +335,15 @@ void fill_polygon(SoftDC* dc, const POINT* points, int count, bool winding, COLO
 
 // ---- Pens ------------------------------------------------------------------
 
-bool is_wide(const SoftObject* pen)
+bool is_wide(const Object* pen)
 {
     return (pen->style & PS_TYPE_MASK) == PS_GEOMETRIC && pen->width > 1;
 }
 
-int pen_width(const SoftObject* pen) { return is_wide(pen) ? static_cast<int>(pen->width) : 1; }
+int pen_width(const Object* pen) { return is_wide(pen) ? static_cast<int>(pen->width) : 1; }
 
 // Dash pattern, on and off lengths in pixels (0: solid).
-void dash_pattern(const SoftObject* pen, int* on, int* off)
+void dash_pattern(const Object* pen, int* on, int* off)
 {
     const int unit = pen_width(pen);
     switch (pen->style & PS_STYLE_MASK) {
@@ -362,7 +368,7 @@ std::vector<POINT> disc_buffer;
 
 // The filled ellipse of a box, outline pixels included: on every row, from
 // the leftmost to the rightmost of the box's ellipse points.
-void fill_ellipse_box(SoftDC* dc, long long left, long long top, int width, int height, COLORREF c)
+void fill_ellipse_box(Context* dc, long long left, long long top, int width, int height, COLORREF c)
 {
     std::vector<POINT>& q = disc_buffer;
     ellipse_quadrant(width, height, q);
@@ -379,7 +385,7 @@ void fill_ellipse_box(SoftDC* dc, long long left, long long top, int width, int 
 }
 
 // A round cap or join: the disc of the pen's width on (x, y).
-void fill_disc(SoftDC* dc, long long x, long long y, int width, COLORREF c)
+void fill_disc(Context* dc, long long x, long long y, int width, COLORREF c)
 {
     fill_ellipse_box(dc, x - width / 2, y - width / 2, width, width, c);
 }
@@ -390,7 +396,7 @@ void fill_disc(SoftDC* dc, long long x, long long y, int width, COLORREF c)
 // points moved across the line by the two halves of the width, each half
 // rounded to whole pixels separately (the wider one on the right-hand side).
 // Round caps add a disc at the end.
-void wide_segment(SoftDC* dc, const SoftObject* pen, POINT a, POINT b, bool cap_start, bool cap_end)
+void wide_segment(Context* dc, const Object* pen, POINT a, POINT b, bool cap_start, bool cap_end)
 {
     const COLORREF c = pen->colour;
     const int width = static_cast<int>(pen->width);
@@ -466,7 +472,7 @@ constexpr double kMiterLimit = 10.0;
 
 // The join of two wide segments meeting at b: a disc, the triangle between
 // their outer corners (bevel), or that triangle extended to the mitre point.
-void wide_join(SoftDC* dc, const SoftObject* pen, POINT a, POINT b, POINT c)
+void wide_join(Context* dc, const Object* pen, POINT a, POINT b, POINT c)
 {
     const COLORREF colour = pen->colour;
     const int width = static_cast<int>(pen->width);
@@ -534,9 +540,9 @@ void dashed(POINT a, POINT b, int on, int off, long long* phase, Draw draw)
 
 // Draws the polyline through points with the pen selected in dc; closed
 // joins the last point to the first.
-void pen_lines(SoftDC* dc, const POINT* points, int count, bool closed)
+void pen_lines(Context* dc, const POINT* points, int count, bool closed)
 {
-    const SoftObject* pen = dc->pen;
+    const Object* pen = dc->pen;
     if (!pen || pen->null_object || count < 1)
         return;
     int on = 0, off = 0;
@@ -711,7 +717,7 @@ BOOL DeleteObject(HGDIOBJ object)
 
 HPEN CreatePen(int style, int width, COLORREF colour)
 {
-    return pool.make(SoftObject{ObjectKind::Pen, false, colour, static_cast<DWORD>(style) & PS_STYLE_MASK,
+    return pool.make(Object{ObjectKind::Pen, false, colour, static_cast<DWORD>(style) & PS_STYLE_MASK,
                                 static_cast<DWORD>(width < 0 ? 0 : width), (style & PS_STYLE_MASK) == PS_NULL,
                                 false});
 }
@@ -719,12 +725,12 @@ HPEN CreatePen(int style, int width, COLORREF colour)
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD, const DWORD*)
 {
     const bool null_pen = (style & PS_STYLE_MASK) == PS_NULL || (brush && brush->lbStyle == BS_NULL);
-    return pool.make(SoftObject{ObjectKind::Pen, false, brush ? brush->lbColor : 0, style, width, null_pen, false});
+    return pool.make(Object{ObjectKind::Pen, false, brush ? brush->lbColor : 0, style, width, null_pen, false});
 }
 
 HBRUSH CreateSolidBrush(COLORREF colour)
 {
-    return pool.make(SoftObject{ObjectKind::Brush, false, colour, 0, 0, false, false});
+    return pool.make(Object{ObjectKind::Brush, false, colour, 0, 0, false, false});
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
@@ -758,7 +764,7 @@ BOOL SetPixelV(HDC dc, int x, int y, COLORREF colour)
     return TRUE;
 }
 
-BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous)
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous)
 {
     if (!dc)
         return FALSE;
@@ -772,7 +778,7 @@ BOOL LineTo(HDC dc, int x, int y)
 {
     if (!dc)
         return FALSE;
-    const SoftObject* pen = dc->pen;
+    const Object* pen = dc->pen;
     const POINT from = dc->position;
     dc->position = {x, y};
     if ((pen->style & PS_TYPE_MASK) == PS_COSMETIC && (pen->style & PS_STYLE_MASK) == PS_SOLID) {
@@ -824,20 +830,53 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
     return TRUE;
 }
 
-namespace softgdi {
-
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), rgb_(static_cast<size_t>(width) * height * 3, 0),
-      dc_(new SoftDC{rgb_.data(), width, height, &stock_objects[BLACK_PEN], &stock_objects[WHITE_BRUSH], {0, 0}})
+    : width_(width), height_(height), tiles_wide_((width + kTileSize - 1) >> kTileShift),
+      tiles_high_((height + kTileSize - 1) >> kTileShift), words_(static_cast<size_t>(width) * height, 0),
+      painted_(static_cast<size_t>(tiles_wide_) * tiles_high_, 0),
+      dc_(new Context{words_.data(), width, height, painted_.data(), tiles_wide_, &stock_objects[BLACK_PEN],
+                      &stock_objects[WHITE_BRUSH], {0, 0}})
 {
 }
 
 Canvas::~Canvas() { delete dc_; }
 
-COLORREF Canvas::pixel(int x, int y) const
+bool Canvas::changed() const
 {
-    const uint8_t* p = &rgb_[(static_cast<size_t>(y) * width_ + x) * 3];
-    return RGB(p[0], p[1], p[2]);
+    return std::find(painted_.begin(), painted_.end(), 1) != painted_.end();
+}
+
+void Canvas::take_changes(std::vector<RECT>* boxes)
+{
+    // Each run of painted tiles along a tile row becomes a box, or lengthens
+    // the box of the row above when that one spans the same columns.
+    constexpr size_t kNone = SIZE_MAX;
+    std::vector<size_t> above(static_cast<size_t>(tiles_wide_), kNone);  // by a run's first column
+    std::vector<size_t> here(static_cast<size_t>(tiles_wide_), kNone);
+    for (int ty = 0; ty < tiles_high_; ++ty) {
+        uint8_t* flags = &painted_[static_cast<size_t>(ty) * tiles_wide_];
+        std::fill(here.begin(), here.end(), kNone);
+        for (int tx = 0; tx < tiles_wide_;) {
+            if (!flags[tx]) {
+                ++tx;
+                continue;
+            }
+            const int first = tx;
+            while (tx < tiles_wide_ && flags[tx])
+                flags[tx++] = 0;
+            const LONG right = std::min(tx << kTileShift, width_);
+            const LONG bottom = std::min((ty + 1) << kTileShift, height_);
+            const size_t box = above[first];
+            if (box != kNone && (*boxes)[box].right == right) {
+                (*boxes)[box].bottom = bottom;
+                here[first] = box;
+            } else {
+                boxes->push_back(RECT{first << kTileShift, ty << kTileShift, right, bottom});
+                here[first] = boxes->size() - 1;
+            }
+        }
+        above.swap(here);
+    }
 }
 
 int live_objects() { return live; }

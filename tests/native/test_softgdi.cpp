@@ -1,8 +1,10 @@
-// The native GDI subset: the platform's drawing rules as facts about the
-// pixels it sets, its clipping, and the lifetime of its objects.
+// softgdi: the platform's drawing rules as facts about the pixels it sets,
+// its clipping, the frame's format and painted boxes, and the lifetime of its
+// objects.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -11,6 +13,8 @@
 #include "softgdi/softgdi.h"
 
 namespace {
+
+using namespace softgdi;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -383,6 +387,146 @@ TEST(SoftGdiClipping, DrawingOffTheCanvasTouchesOnlyPixelsOnIt)
     EXPECT_FALSE(lit(d.canvas).empty());
     SetPixelV(d.dc(), 19, 14, kWhite);
     EXPECT_EQ(d.canvas.pixel(19, 14), kWhite);
+}
+
+// The frame's words read as 0x00RRGGBB: in memory blue, green, red, then 0.
+TEST(SoftGdiFrame, WordsHoldBlueGreenRedAndZero)
+{
+    Canvas canvas(3, 2);
+    SetPixelV(canvas.dc(), 2, 1, RGB(0x12, 0x34, 0x56));
+    const uint32_t word = canvas.pixels()[1 * 3 + 2];
+    EXPECT_EQ(word, 0x00123456u);
+    uint8_t bytes[4];
+    std::memcpy(bytes, &word, 4);
+    EXPECT_EQ(bytes[0], 0x56) << "blue first";
+    EXPECT_EQ(bytes[1], 0x34);
+    EXPECT_EQ(bytes[2], 0x12);
+    EXPECT_EQ(bytes[3], 0);
+    EXPECT_EQ(canvas.pixel(2, 1), RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(canvas.pixels()[0], 0u) << "a new frame is black";
+}
+
+std::string describe(const std::vector<RECT>& boxes)
+{
+    std::string s;
+    for (const RECT& r : boxes)
+        s += "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+             std::to_string(r.bottom) + ")";
+    return s;
+}
+
+// Tiles are 32 pixels square; the frame below is 100 x 70, so the last
+// column and row of tiles are cut to 4 and 6 pixels.
+TEST(SoftGdiFrame, ChangesComeAsBoxesOfPaintedTiles)
+{
+    static_assert(Canvas::kTileSize == 32, "the cases below count in tiles of 32");
+    struct Case {
+        const char* what;
+        void (*paint)(HDC dc);
+        std::vector<RECT> expected;
+    } cases[] = {
+        {"nothing painted", [](HDC) {}, {}},
+        {"one pixel", [](HDC dc) { SetPixelV(dc, 40, 33, kWhite); }, {{32, 32, 64, 64}}},
+        {"the last pixel: the box stops at the frame", [](HDC dc) { SetPixelV(dc, 99, 69, kWhite); },
+         {{96, 64, 100, 70}}},
+        {"a pixel off the frame", [](HDC dc) { SetPixelV(dc, 100, 5, kWhite); }, {}},
+        {"a line along a tile row: one box",
+         [](HDC dc) {
+             MoveToEx(dc, 5, 40, nullptr);
+             LineTo(dc, 80, 40);
+         },
+         {{0, 32, 96, 64}}},
+        {"a fill of four tiles: one box",
+         [](HDC dc) {
+             const RECT r = {33, 3, 90, 50};
+             FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+         },
+         {{32, 0, 96, 64}}},
+        {"two distant pixels: two boxes",
+         [](HDC dc) {
+             SetPixelV(dc, 1, 1, kWhite);
+             SetPixelV(dc, 98, 68, kWhite);
+         },
+         {{0, 0, 32, 32}, {96, 64, 100, 70}}},
+        {"an L of three tiles: the row of two, then the one below",
+         [](HDC dc) {
+             SetPixelV(dc, 1, 1, kWhite);
+             SetPixelV(dc, 40, 1, kWhite);
+             SetPixelV(dc, 1, 40, kWhite);
+         },
+         {{0, 0, 64, 32}, {0, 32, 32, 64}}},
+        {"a diagonal: a staircase of tiles",
+         [](HDC dc) {
+             MoveToEx(dc, 0, 0, nullptr);
+             LineTo(dc, 70, 70);
+         },
+         {{0, 0, 32, 32}, {32, 32, 64, 64}, {64, 64, 96, 70}}},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(100, 70);
+        SelectObject(canvas.dc(), GetStockObject(WHITE_PEN));
+        c.paint(canvas.dc());
+        EXPECT_EQ(canvas.changed(), !c.expected.empty()) << c.what;
+        std::vector<RECT> boxes;
+        canvas.take_changes(&boxes);
+        EXPECT_EQ(describe(boxes), describe(c.expected)) << c.what;
+        EXPECT_FALSE(canvas.changed()) << c.what << ": taken changes are forgotten";
+        boxes.clear();
+        canvas.take_changes(&boxes);
+        EXPECT_TRUE(boxes.empty()) << c.what << ": taken twice";
+    }
+}
+
+// Whatever is drawn, every pixel that changed lies in exactly one box.
+TEST(SoftGdiFrame, BoxesCoverEveryChangedPixelOnce)
+{
+    constexpr int kWidth = 150, kHeight = 110;
+    Canvas canvas(kWidth, kHeight);
+    HDC dc = canvas.dc();
+    HPEN thin = CreatePen(PS_SOLID, 0, kPen);
+    HPEN wide = geometric(PS_ENDCAP_ROUND | PS_JOIN_ROUND, 7, kWhite);
+    HBRUSH brush = CreateSolidBrush(kBrush);
+    SelectObject(dc, brush);
+    unsigned state = 12345;
+    auto next = [&](int n) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 8) % static_cast<unsigned>(n)) - 20;
+    };
+    for (int round = 0; round < 60; ++round) {
+        const std::vector<uint32_t> before(canvas.pixels(), canvas.pixels() + kWidth * kHeight);
+        SelectObject(dc, round % 3 ? thin : wide);
+        const int figure = round % 4;
+        const int x = next(kWidth + 40), y = next(kHeight + 40), u = next(kWidth + 40), v = next(kHeight + 40);
+        if (figure == 0) {
+            MoveToEx(dc, x, y, nullptr);
+            LineTo(dc, u, v);
+        } else if (figure == 1) {
+            Pie(dc, x, y, x + 30, y + 20, u, v, x, y);
+        } else if (figure == 2) {
+            const POINT points[] = {{x, y}, {u, v}, {x, v}};
+            Polygon(dc, points, 3);
+        } else {
+            SetPixelV(dc, x, y, RGB(0, 0, round + 1));
+        }
+        std::vector<RECT> boxes;
+        canvas.take_changes(&boxes);
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px) {
+                int covering = 0;
+                for (const RECT& r : boxes)
+                    covering += px >= r.left && px < r.right && py >= r.top && py < r.bottom;
+                EXPECT_LE(covering, 1) << "boxes overlap at " << px << "," << py;
+                if (canvas.pixels()[py * kWidth + px] != before[py * kWidth + px]) {
+                    ASSERT_EQ(covering, 1) << "round " << round << ": changed pixel " << px << "," << py
+                                           << " outside " << describe(boxes);
+                }
+            }
+    }
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(thin);
+    DeleteObject(wide);
+    DeleteObject(brush);
 }
 
 TEST(SoftGdiObjects, StockObjectsSurviveDeletionAndAreNotCounted)

@@ -335,7 +335,7 @@ TEST_F(Surface, KeptObjectsDrawTheSamePixelsAsFreshOnes)
             expected_colours.push_back(fill);
         }
     }
-    EXPECT_EQ(canvas.rgb(), fresh.rgb());
+    EXPECT_TRUE(std::equal(canvas.pixels(), canvas.pixels() + 40 * 30, fresh.pixels()));
 
     std::vector<COLORREF> read_colours;
     for (const marks::Mark& m : marks_so_far())
