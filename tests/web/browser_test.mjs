@@ -181,6 +181,24 @@ async function main() {
         still.length ? `still: ${still.join(' ')}` : `${changed.size} tiles changed`);
     });
 
+    // Modes beside the 29 tiles in the page's own instance: each run keeps
+    // its own generator, colour table, clock and pace.
+    await step('frames beside the gallery', async () => {
+      const modes = ['blot', 'braid', 'clock', 'galaxy', 'qix', 'triangle'];
+      const differing = [];
+      for (const mode of modes) {
+        const frame = Buffer.from(await page.evaluate(
+          `kosaver.frameAfter(${JSON.stringify(mode)}, ${kWidth}, ${kHeight}, ${kSeed}, ${kTicks}, ${kClock}, false)`),
+        'base64');
+        const difference = frameDifference(frame, nativeFrame(render, work, mode, kTicks));
+        if (difference)
+          differing.push(`${mode}: ${difference}`);
+      }
+      const tiles = await page.evaluate('kosaver.tiles().length');
+      check('frames drawn beside the running gallery equal the native renders', differing.length === 0 && tiles === 29,
+        differing.length ? differing.join('; ') : `${modes.join(' ')} beside ${tiles} tiles`);
+    });
+
     await step('a click shows one mode large', async () => {
       const box = await page.evaluate(`(() => {
         const r = document.querySelector('.tile[data-mode="qix"] canvas').getBoundingClientRect();

@@ -19,7 +19,6 @@ const pacer = new Pacer({ budget: 8, maxLag: 250, clock: () => performance.now()
 let library = null;
 let tiles = [];        // { run, context, figure } of the gallery
 let view = null;       // { run, context, started } of the single view
-let generation = 0;    // bumped at every change of view: late starts are dropped
 
 function nowSeed() {
   return Math.max(1, Math.min(kMaxSeed, Math.floor(Date.now() / 1000)));
@@ -41,7 +40,6 @@ function address(mode, seed, pace) {
 }
 
 function stopAll() {
-  ++generation;
   pacer.clear();
   for (const tile of tiles)
     tile.run.stop();
@@ -55,9 +53,8 @@ function periodText(period) {
   return period === 0 ? 'back to back' : `${period} ms`;
 }
 
-async function showGallery(seed) {
+function showGallery(seed) {
   stopAll();
-  const mine = generation;
   $('single').hidden = true;
   $('gallery').hidden = false;
   document.title = 'Kosaver: the 29 modes';
@@ -87,11 +84,7 @@ async function showGallery(seed) {
       }
     });
     box.append(figure);
-    const run = await library.start(mode, { width: kTileWidth, height: kTileHeight, seed });
-    if (mine !== generation) {
-      run.stop();
-      return;
-    }
+    const run = library.start(mode, { width: kTileWidth, height: kTileHeight, seed });
     const context = canvas.getContext('2d');
     run.paint(context);
     tiles.push({ run, context, figure });
@@ -105,9 +98,8 @@ function stageSize() {
   return { width: Math.max(1, Math.floor(stage.clientWidth)), height: Math.max(1, Math.floor(stage.clientHeight)) };
 }
 
-async function showSingle(mode, seed, pace) {
+function showSingle(mode, seed, pace) {
   stopAll();
-  const mine = generation;
   $('gallery').hidden = true;
   $('single').hidden = false;
   document.title = `Kosaver: ${mode.name}`;
@@ -121,11 +113,7 @@ async function showSingle(mode, seed, pace) {
   const canvas = $('view');
   canvas.width = width;
   canvas.height = height;
-  const run = await library.start(mode, { width, height, seed, pace });
-  if (mine !== generation) {
-    run.stop();
-    return;
-  }
+  const run = library.start(mode, { width, height, seed, pace });
   const context = canvas.getContext('2d');
   run.paint(context);
   const started = performance.now();
@@ -199,21 +187,28 @@ function wireControls() {
     clearTimeout(resizeTimer);
     resizeTimer = setTimeout(() => {
       const { width, height } = stageSize();
-      if (view && (width !== view.run.width || height !== view.run.height))
-        route().catch(report);
+      if (view && (width !== view.run.width || height !== view.run.height)) {
+        try {
+          route();
+        } catch (error) {
+          report(error);
+        }
+      }
     }, 150);
   }).observe($('stage'));
 }
 
-// The frame of `name` after `ticks` ticks, started as a saver at second
-// `seed` on a width x height canvas, with the clock mode's clock at `clock`
-// seconds since 1970; base64 of the RGBA bytes. It runs apart from what the
-// page shows.
-async function frameAfter(name, width, height, seed, ticks, clock) {
-  const mode = library.find(name);
+// The frame of `name` after `ticks` ticks, started as a saver started at
+// second `seed` on a width x height canvas, with the clock mode's clock at
+// `clock` seconds since 1970; base64 of the RGBA bytes. It runs in an instance
+// of its own, as a new saver process would, or with `apart` false in the
+// page's, beside what the page shows (as one more window of the process).
+async function frameAfter(name, width, height, seed, ticks, clock, apart = true) {
+  const where = apart ? await library.fresh() : library;
+  const mode = where.find(name);
   if (!mode)
     throw new Error(`no mode ${name}`);
-  const run = await library.start(mode, { width, height, seed, testClock: clock });
+  const run = where.start(mode, { width, height, seed, testClock: clock });
   for (let i = 0; i < ticks; ++i)
     run.tick();
   const bytes = run.frame();
@@ -233,9 +228,15 @@ async function start() {
     else
       pacer.resume(performance.now());
   });
-  window.addEventListener('hashchange', () => route().catch(report));
+  window.addEventListener('hashchange', () => {
+    try {
+      route();
+    } catch (error) {
+      report(error);
+    }
+  });
   requestAnimationFrame(frame);
-  await route();
+  route();
 }
 
 const ready = start();
