@@ -1,6 +1,6 @@
 // A static file server for the page, on the loopback address only:
 //   node serve.mjs SITE_DIR [PORT]
-// PORT 0 (the default) takes any free port. Prints "serving http://127.0.0.1:PORT/"
+// PORT 0 (the default) takes any free port. Prints "web: open http://127.0.0.1:PORT/"
 // once it listens. Only GET and HEAD of files inside SITE_DIR are answered.
 // Also importable: serveSite(dir, port) answers { server, url }.
 import { createServer } from 'node:http';
@@ -80,7 +80,7 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     process.exit(2);
   }
   serveSite(dir, Number(port)).then(({ url }) => {
-    console.log(`serving ${url}`);
+    console.log(`web: open ${url} (Ctrl-C stops the server)`);
   }, (error) => {
     console.error(`serve: ${error.message}`);
     process.exit(1);
