@@ -4,8 +4,8 @@
 // It serves the site on a loopback port of its own and checks that the page
 // loads with no console error and asks for nothing but its own files; that
 // every gallery tile animates and a click on one shows it large; that the
-// single-mode view keeps its period, honours the gentle pace and stops while
-// hidden; and that every mode's frame after a number of ticks equals the
+// single-mode view keeps its period, honours the gentle pace, stops while
+// hidden and goes full screen; and that every mode's frame after a number of ticks equals the
 // native render of the same start (a mode whose picture differs, because the
 // maths libraries differ, up to the tick where its maths first differ).
 // Ends with "N passed, N failed".
@@ -265,6 +265,24 @@ async function main() {
       check('a hidden page ticks nothing, and makes up nothing when shown again',
         hiddenEnd === hiddenAt && after.ticks - back.ticks <= Math.floor(sinceBack / 5) + 2,
         `${hiddenEnd - hiddenAt} ticks while hidden; ${after.ticks - back.ticks} in ${Math.round(sinceBack)} ms back`);
+    });
+
+    await step('full screen', async () => {
+      await page.evaluate(`location.hash = "#mode=hop&seed=${kSeed}"`);
+      await waitFor('the view of hop', () => page.evaluate('kosaver.view()?.name === "hop" && kosaver.view().ticks > 0'));
+      const button = await page.evaluate(`(() => {
+        const r = document.getElementById('fullscreen').getBoundingClientRect();
+        return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+      })()`);
+      for (const type of ['mousePressed', 'mouseReleased'])
+        await page.send('Input.dispatchMouseEvent', { type, x: button.x, y: button.y, button: 'left', clickCount: 1 });
+      const full = await waitFor('the view at the full size', () => page.evaluate(`document.fullscreenElement?.id ===
+        'stage' && kosaver.view()?.width === innerWidth && kosaver.view().height === innerHeight && kosaver.view()`));
+      await page.evaluate('document.exitFullscreen()');
+      const back = await waitFor('the view out of full screen', () => page.evaluate(
+        `!document.fullscreenElement && kosaver.view()?.width < innerWidth && kosaver.view()`));
+      check('full screen shows the mode at the whole size, and leaving it goes back',
+        full.name === 'hop' && back.name === 'hop', `${full.width}x${full.height}, then ${back.width}x${back.height}`);
     });
 
     await step('frames equal the native renders', async () => {
