@@ -10,7 +10,7 @@
 // maths libraries differ, up to the tick where its maths first differ).
 // Ends with "N passed, N failed".
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -129,6 +129,10 @@ async function main() {
   mkdirSync(work, { recursive: true });
   const render = path.join(opts.native, 'tools/render');
   const trace = path.join(opts.native, 'tests/web/maths_trace');
+  for (const program of [render, trace]) {
+    if (!existsSync(program))
+      throw new Error(`${program} is missing: build the native tree first (scripts/test builds it before this test)`);
+  }
 
   const { server, url } = await serveSite(opts.site, 0);
   const browser = await Browser.launch(opts.chromium, {
