@@ -183,6 +183,8 @@ async function main() {
       const still = [...first.keys()].filter((name) => !changed.has(name));
       check('every tile animates', first.size === 29 && still.length === 0,
         still.length ? `still: ${still.join(' ')}` : `${changed.size} tiles changed`);
+      const stale = await page.evaluate('kosaver.stale()');
+      check('every tile shows its whole frame, painted where it changed', stale.length === 0, stale.join(' '));
     });
 
     // Modes beside the 29 tiles in the page's own instance: each run keeps
@@ -237,6 +239,8 @@ async function main() {
     await step('the view keeps its period', async () => {
       const { b, interval } = await measure(`#mode=roll&seed=${kSeed}`, 'roll', 3000);
       // Never sooner than the period; later only by what a loaded machine may cost.
+      const stale = await page.evaluate('kosaver.stale()');
+      check('the view shows its whole frame, painted where it changed', stale.length === 0, stale.join(' '));
       check('the view keeps its period (roll, 100 ms)',
         b.ticks <= Math.floor(b.elapsed / 100) + 1 && interval >= 95 && interval <= 300,
         `${b.ticks} ticks in ${Math.round(b.elapsed)} ms, ${interval.toFixed(1)} ms a tick`);

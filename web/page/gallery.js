@@ -4,7 +4,8 @@
 //
 // window.kosaver answers what the page runs, for scripts and tests:
 // ready (a promise), tiles() and view() (what runs and how many ticks it drew),
-// and frameAfter(), a mode's frame after a number of ticks, run apart.
+// frameAfter(), a mode's frame after a number of ticks, and stale(), the runs
+// whose canvas does not show their frame.
 import { ModeLibrary } from './modes.js';
 import { Pacer } from './pacing.js';
 
@@ -239,6 +240,21 @@ async function start() {
   route();
 }
 
+// The runs whose canvas shows anything but their frame, once painted up to
+// date: none, unless painting only the changed parts missed some.
+function stale() {
+  const shown = [...tiles, ...(view ? [view] : [])];
+  const names = [];
+  for (const { run, context } of shown) {
+    run.paint(context);
+    const painted = context.getImageData(0, 0, run.width, run.height).data;
+    const frame = run.frame();
+    if (painted.length !== frame.length || painted.some((byte, i) => byte !== frame[i]))
+      names.push(run.mode.name);
+  }
+  return names;
+}
+
 const ready = start();
 ready.catch(report);
 
@@ -254,4 +270,5 @@ window.kosaver = {
     height: view.run.height,
   },
   frameAfter,
+  stale,
 };
