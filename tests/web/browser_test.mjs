@@ -15,7 +15,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { Browser } from './browser.mjs';
-import { firstDifference, loadMathsCheck } from './maths_agreement.mjs';
+import { firstDifference, loadMathsCheck, nativeEnvironment } from './maths_agreement.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const { serveSite } = await import(path.join(here, '../../web/serve.mjs'));
@@ -89,7 +89,7 @@ async function step(name, body) {
 function nativeFrame(render, work, mode, ticks) {
   const file = path.join(work, `${mode}-${ticks}.png`);
   execFileSync(render, ['--mode', mode, '--size', `${kWidth}x${kHeight}`, '--ticks', String(ticks),
-    '--seed', String(kSeed), '--clock', String(kClock), '--out', file], { env: { ...process.env, TZ: 'UTC' } });
+    '--seed', String(kSeed), '--clock', String(kClock), '--out', file], { env: nativeEnvironment });
   return execFileSync('convert', [file, '-depth', '8', 'rgba:-'], { maxBuffer: 64 << 20 });
 }
 

@@ -6,6 +6,12 @@
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 
+// How the native programs run for the comparison: in UTC (the clock mode's
+// clock) and with glibc's maths on the code paths every x86-64 processor has
+// (glibc picks FMA code by the processor, which rounds a few results
+// otherwise), so that every machine compares the same numbers.
+export const nativeEnvironment = { ...process.env, TZ: 'UTC', GLIBC_TUNABLES: 'glibc.cpu.hwcaps=-AVX2,-FMA,-FMA4,-AVX' };
+
 const kRecordBytes = 32;
 const kFunctionNames = ['sin', 'cos', 'tan', 'asin', 'acos', 'atan', 'atan2', 'exp', 'exp2', 'expm1', 'log', 'log2',
   'log10', 'log1p', 'pow', 'sinh', 'cosh', 'tanh', 'hypot', 'cbrt', 'sinf', 'cosf', 'expf', 'logf'];
@@ -29,7 +35,7 @@ export function firstDifference(mathsValue, tracePath, { mode, width, height, ti
   return new Promise((resolve, reject) => {
     const child = spawn(tracePath, ['--mode', mode, '--size', `${width}x${height}`, '--ticks', String(ticks),
       '--seed', String(seed), '--clock', String(clock), '--out', '-'],
-    { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, TZ: 'UTC' } });
+    { stdio: ['ignore', 'pipe', 'inherit'], env: nativeEnvironment });
     let pending = Buffer.alloc(0);
     let calls = 0;
     let difference = null;
