@@ -57,7 +57,8 @@ void close_driver_run(DriverRun* run);
 
 // The number of screens the caller means to run at once, announced before
 // starting them: a mode's per-screen array gets room for this many at its
-// first init. 1 at program start (one window).
+// first init, and a run on a screen beyond the room its row got then draws
+// nothing while that array lives. 1 at program start (one window).
 void announce_screens(int count);
 int announced_screens();
 // The lowest screen index that no open run holds (nor the default run while
@@ -65,8 +66,10 @@ int announced_screens();
 int free_screen_index();
 
 // The run's start for a calendar second: seeds the run's generator with the
-// second, spends one draw on the pick and starts the row that pick_allowed_row_avoiding
-// gives for the allowed set and `avoid`, or the required row when one is set.
+// second, spends one draw on the pick and starts the row that
+// pick_allowed_row_avoiding gives for the allowed set and `avoid`, or the
+// required row when one is set. Two runs started for the same second draw the
+// same numbers: a second window wanting a picture of its own takes another seed.
 void start_run_for_second(DriverRun* run, int32_t second, ModeSet avoid = 0);
 // A new pick for a run that ran before (a change of mode): one draw of the
 // run's own generator as it stands, then as start_run_for_second. The mode

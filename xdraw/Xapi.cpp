@@ -33,17 +33,11 @@ uint64_t gdi_calls = 0;
 // logged through count_call.
 namespace {
 
-// Counts one GDI call and, with a log attached to the active surface, writes
-// its line: the name and each argument. Returns the line (for a caller that
-// writes more arguments than a list holds), or null without a log.
-std::string* count_call(const char* name, std::initializer_list<long long> args)
+// Writes a call's log line: the name and each argument.
+std::string* write_line(std::vector<std::string>& log, const char* name, std::initializer_list<long long> args)
 {
-    ++xdraw::gdi_calls;
-    std::vector<std::string>* log = active_surface->call_log;
-    if (!log)
-        return nullptr;
-    log->emplace_back(name);
-    std::string& line = log->back();
+    log.emplace_back(name);
+    std::string& line = log.back();
     char number[24];
     for (long long arg : args) {
         std::snprintf(number, sizeof number, " %lld", arg);
@@ -59,15 +53,35 @@ int object_number(const void* object)
     return found == numbers.end() ? 0 : found->second;
 }
 
+// A GDI object as a call's argument: its number in the log.
+struct Numbered {
+    const void* object;
+};
+
+long long log_value(long long value) { return value; }
+long long log_value(Numbered numbered) { return object_number(numbered.object); }
+
+// Counts one GDI call and, with a log attached to the active surface, writes
+// its line: the name and each argument. Returns the line (for a caller that
+// writes more arguments than it passes), or null without a log. Every drawing
+// call passes here, so the arguments become a line only when one is written.
+template <typename... Args>
+inline std::string* count_call(const char* name, Args... args)
+{
+    ++xdraw::gdi_calls;
+    std::vector<std::string>* log = active_surface->call_log;
+    return log ? write_line(*log, name, {log_value(args)...}) : nullptr;
+}
+
 HGDIOBJ stock_object(int which)
 {
-    count_call("GetStockObject", {which});
+    count_call("GetStockObject", which);
     return GetStockObject(which);
 }
 
 void delete_object(HGDIOBJ object)
 {
-    if (count_call("DeleteObject", {object_number(object)}))
+    if (count_call("DeleteObject", Numbered{object}))
         active_surface->object_numbers.erase(object);
     DeleteObject(object);
 }
@@ -82,26 +96,26 @@ HGDIOBJ note_created(HGDIOBJ object)
 
 HGDIOBJ create_pen(int style, int width, COLORREF colour)
 {
-    count_call("CreatePen", {style, width, colour});
+    count_call("CreatePen", style, width, colour);
     return note_created(CreatePen(style, width, colour));
 }
 
 HGDIOBJ ext_create_pen(DWORD style, DWORD width, COLORREF colour)
 {
-    count_call("ExtCreatePen", {style, width, colour});
+    count_call("ExtCreatePen", style, width, colour);
     LOGBRUSH brush = {BS_SOLID, colour, 0};
     return note_created(ExtCreatePen(style, width, &brush, 0, nullptr));
 }
 
 HGDIOBJ create_solid_brush(COLORREF colour)
 {
-    count_call("CreateSolidBrush", {colour});
+    count_call("CreateSolidBrush", colour);
     return note_created(CreateSolidBrush(colour));
 }
 
 HGDIOBJ select_object(HDC dc, HGDIOBJ object)
 {
-    count_call("SelectObject", {object_number(object)});
+    count_call("SelectObject", Numbered{object});
     return SelectObject(dc, object);
 }
 
@@ -114,7 +128,7 @@ COLORREF foreground()
 void set_pixel(HDC dc, int x, int y)
 {
     const COLORREF colour = foreground();
-    count_call("SetPixelV", {x, y, colour});
+    count_call("SetPixelV", x, y, colour);
     SetPixelV(dc, x, y, colour);
 }
 
@@ -265,7 +279,7 @@ int XClearWindow(Display*, Window)
     HBRUSH black = static_cast<HBRUSH>(stock_object(BLACK_BRUSH));
     const DrawingSurface& s = *active_surface;
     const RECT& r = s.client_rect;
-    count_call("FillRect", {r.left, r.top, r.right, r.bottom});
+    count_call("FillRect", r.left, r.top, r.right, r.bottom);
     FillRect(s.device_context, &r, black);
     return 0;
 }
@@ -339,9 +353,9 @@ int XDrawPoints(Display*, Drawable, GC gc, const XPoint* points, int count, int 
 
 int XDrawLine(Display*, Drawable, GC gc, int x1, int y1, int x2, int y2)
 {
-    count_call("MoveToEx", {x1, y1});
+    count_call("MoveToEx", x1, y1);
     MoveToEx(gc, x1, y1, nullptr);
-    count_call("LineTo", {x2, y2});
+    count_call("LineTo", x2, y2);
     LineTo(gc, x2, y2);
     return 0;
 }
@@ -350,7 +364,7 @@ int XDrawArc(Display*, Drawable, GC gc, int x, int y, unsigned int width, unsign
              int angle2)
 {
     const ArcGeometry a = arc_geometry(x, y, width, height, angle1, angle2);
-    count_call("Arc", {a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end});
+    count_call("Arc", a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end);
     Arc(gc, a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end);
     return 0;
 }
@@ -360,7 +374,7 @@ int XFillArc(Display*, Drawable, GC gc, int x, int y, unsigned int width, unsign
 {
     const ArcGeometry a = arc_geometry(x, y, width, height, angle1, angle2);
     ensure_brush(gc);
-    count_call("Pie", {a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end});
+    count_call("Pie", a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end);
     Pie(gc, a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end);
     return 0;
 }
@@ -382,7 +396,7 @@ int XFillPolygon(Display*, Drawable, GC gc, const XPoint* points, int count, int
         }
     }
     ensure_brush(gc);
-    if (std::string* line = count_call("Polygon", {count}))
+    if (std::string* line = count_call("Polygon", count))
         for (int i = 0; i < count; ++i)
             *line += " " + std::to_string(corners[i].x) + " " + std::to_string(corners[i].y);
     Polygon(gc, corners, count);
@@ -395,7 +409,7 @@ int XFillRectangle(Display*, Drawable, GC gc, int x, int y, unsigned int width, 
     const int right = x + static_cast<int>(width);
     const int bottom = y + static_cast<int>(height);
     ensure_brush(gc);
-    count_call("Rectangle", {x, y, right, bottom});
+    count_call("Rectangle", x, y, right, bottom);
     Rectangle(gc, x, y, right, bottom);
     return 0;
 }

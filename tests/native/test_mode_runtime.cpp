@@ -1,5 +1,6 @@
 // The catalogue and the mode driver: the rows' values, the periods they give,
-// the filling of ModeInfo, the flag bits and the calling order of the hooks.
+// the filling of ModeInfo, the flag bits and the calling order of the hooks,
+// and several runs drawing at once, one per window.
 
 #include <gtest/gtest.h>
 
@@ -433,6 +434,7 @@ TEST_F(DriverRuns, OneModeOnTwoScreensKeepsAStateEachUntilTheLastStops)
             EXPECT_EQ(mi.screen, w == &zero ? 0 : 1);
             EXPECT_EQ(mi.num_screens, 2);
             EXPECT_EQ(mi.screen_info->gc, w->window.canvas().dc());
+            EXPECT_EQ(run_mode_info(w->run(), w->window.canvas().window(), false), &mi);
         }
         for (int i = 0; i < 80; ++i) {
             zero.tick();
@@ -509,6 +511,7 @@ TEST_F(DriverRuns, ScreensAreAnnouncedAndHeldByOpenRuns)
     }
     announce_screens(0);
     EXPECT_EQ(announced_screens(), 1);
+    EXPECT_EQ(get_mode_info(1, nullptr, false), nullptr) << "the default run is screen 0 alone";
 
     EXPECT_EQ(free_screen_index(), 0);
     auto a = std::make_unique<RunCanvas>(16, 16, free_screen_index());
