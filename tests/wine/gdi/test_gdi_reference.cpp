@@ -62,17 +62,7 @@ public:
     RgbImage image() const
     {
         GdiFlush();
-        RgbImage image;
-        image.width = width_;
-        image.height = height_;
-        image.rgb.resize(static_cast<size_t>(width_) * height_ * 3);
-        for (size_t i = 0; i < static_cast<size_t>(width_) * height_; ++i) {
-            const uint32_t bgrx = bits_[i];
-            image.rgb[3 * i] = static_cast<uint8_t>(bgrx >> 16);
-            image.rgb[3 * i + 1] = static_cast<uint8_t>(bgrx >> 8);
-            image.rgb[3 * i + 2] = static_cast<uint8_t>(bgrx);
-        }
-        return image;
+        return image_of_frame(bits_, width_, height_);
     }
 
 private:
