@@ -3,14 +3,17 @@
 // drawing engine applies them (checked pixel by pixel against it by the
 // Windows comparison test):
 // - one-pixel lines: Bresenham without the last pixel, error ties going to
-//   the lower minor coordinate, clipped without changing which pixels are set;
+//   the lower minor coordinate, clipped without changing which pixels are set
+//   (a geometric pen of one pixel adds the last pixel of a slanted line);
 // - filled shapes: a pixel is inside when its integer coordinates are, with
 //   left and top edges in and right and bottom edges out (alternate rule);
 // - ellipses: the quadrant points of the integer ellipse through the box's
 //   outer pixels, arcs as the points from the start to the end direction,
 //   counter-clockwise, drawn as a one-pixel polyline (or filled, for pies);
 // - geometric pens wider than a pixel: every segment a filled quadrilateral
-//   with its end caps, every vertex its join; dashes cut the segments first.
+//   with its end caps, every vertex its join, a polygon through the corners
+//   of the two segments' faces; dashes cut the segments first (their lengths
+//   are the one thing drawn only approximately).
 // Everything is clipped to the frame before any loop runs, and every pixel
 // set marks its tile as painted.
 #include "softgdi/softgdi.h"
@@ -596,10 +599,13 @@ void dashed(POINT a, POINT b, int on, int off, long long* phase, Draw draw)
 std::vector<POINT> path_buffer;
 std::vector<WideSegment> segment_buffer;
 
-// A wide path of no length: a round cap's disc, else nothing.
-void wide_dot(Context* dc, const Object* pen, POINT p)
+// A wide path of no length: the disc of a round cap when it is open, of a
+// round join when it is closed, else nothing.
+void wide_dot(Context* dc, const Object* pen, POINT p, bool closed)
 {
-    if ((pen->style & PS_ENDCAP_MASK) == PS_ENDCAP_ROUND)
+    const bool round = closed ? (pen->style & PS_JOIN_MASK) == PS_JOIN_ROUND
+                              : (pen->style & PS_ENDCAP_MASK) == PS_ENDCAP_ROUND;
+    if (round)
         fill_disc(dc, p.x, p.y, static_cast<int>(pen->width), pen->colour);
 }
 
@@ -615,13 +621,14 @@ void pen_lines(Context* dc, const POINT* points, int count, bool closed)
     const int segments = closed ? count : count - 1;
     if (!is_wide(pen)) {
         long long phase = 0;
-        // A geometric pen of one pixel sets the end pixel as well; a cosmetic one does not.
+        // A geometric pen of one pixel also sets the end pixel of a slanted
+        // segment (not of one along an axis); a cosmetic pen never does.
         const bool end_pixel = (pen->style & PS_TYPE_MASK) == PS_GEOMETRIC;
         for (int i = 0; i < segments; ++i) {
             const POINT a = points[i], b = points[(i + 1) % count];
             if (!on) {
                 thin_line(dc, a.x, a.y, b.x, b.y, pen->colour, EveryPixel());
-                if (end_pixel && (a.x != b.x || a.y != b.y))
+                if (end_pixel && a.x != b.x && a.y != b.y)
                     put(dc, b.x, b.y, pen->colour);
                 continue;
             }
@@ -642,7 +649,7 @@ void pen_lines(Context* dc, const POINT* points, int count, bool closed)
                 if (p.x != q.x || p.y != q.y)
                     wide_segment(dc, pen, p, q, true, true);
                 else
-                    wide_dot(dc, pen, p);
+                    wide_dot(dc, pen, p, false);
             });
         }
         return;
@@ -657,7 +664,7 @@ void pen_lines(Context* dc, const POINT* points, int count, bool closed)
         path.pop_back();
     const int n = static_cast<int>(path.size());
     if (n == 1) {
-        wide_dot(dc, pen, path[0]);
+        wide_dot(dc, pen, path[0], closed);
         return;
     }
     const int pieces = closed ? n : n - 1;
@@ -910,7 +917,9 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
             fill_box(dc, r.left, r.top, r.right - 1, r.bottom - 1, dc->brush->colour);
     }
     if (outline && r.right > r.left && r.bottom > r.top) {
-        const POINT corners[4] = {{r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}, {r.left, r.top},
+        // Counter-clockwise as the screen shows it, as the platform goes round:
+        // the joins of a wide pen depend on the direction.
+        const POINT corners[4] = {{r.left, r.top}, {r.left, r.bottom - 1}, {r.right - 1, r.bottom - 1},
                                   {r.right - 1, r.top}};
         pen_lines(dc, corners, 4, true);
     }

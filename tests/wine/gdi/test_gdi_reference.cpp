@@ -130,18 +130,16 @@ Difference compare(const RgbImage& platform, const RgbImage& native, const std::
 
 // Lowest pixel agreement (in percent) each scene of the battery must reach.
 // Scenes not listed must agree exactly. The listed ones are what softgdi
-// still draws its own way: the mitre and bevel corners of wide outlines
-// (single pixels where the platform's corner lies a pixel further out), wide
-// arcs (the same corners between the arc's short steps), the dash lengths of
-// styled pens, a few end pixels of partial arcs and pie edges, and one-pixel
-// geometric lines where they cross.
+// still draws its own way, none of which a mode draws: the dash lengths of
+// styled pens, and a few end pixels of partial arcs and of pie edges.
 struct AgreementFloor {
     const char* scene;
     double percent;
 };
 const AgreementFloor kAgreementFloors[] = {
-    {"line-geometric-1", 99.98}, {"wide-join-miter", 99.7}, {"wide-join-bevel", 99.9}, {"styled-dash-dot", 95.0},
-    {"arc-partial", 99.98},      {"pie-partial", 99.85},    {"arc-wide", 99.7},
+    {"styled-dash-dot", 95.0},
+    {"arc-partial", 99.98},
+    {"pie-partial", 99.85},
 };
 
 double agreement_floor(const char* scene)
@@ -348,8 +346,8 @@ int first_diverging_tick(const std::vector<Tick>& platform, const std::vector<Ti
     return platform.size() == native.size() ? -1 : static_cast<int>(n);
 }
 
-// Whether a log selects a pen that softgdi draws its own way (wider than a
-// pixel, or dashed): everything else it draws exactly as the platform does.
+// Whether a log selects a pen that softgdi draws its own way (dashed):
+// everything else it draws exactly as the platform does.
 bool uses_approximate_pens(const std::vector<Tick>& ticks)
 {
     for (const Tick& tick : ticks)
@@ -357,16 +355,15 @@ bool uses_approximate_pens(const std::vector<Tick>& ticks)
             if (line.compare(0, 13, "ExtCreatePen ") != 0)
                 continue;
             const std::vector<long> a = numbers_after(line, 12);
-            if (a.size() == 3 && (a[1] > 1 || (a[0] & PS_STYLE_MASK) != PS_SOLID))
+            if (a.size() == 3 && (a[0] & PS_STYLE_MASK) != PS_SOLID)
                 return true;
         }
     return false;
 }
 
 // Share of differing pixels allowed where the same calls were drawn by both
-// engines and they include wide or dashed pens: the battery bounds those
-// primitives' disagreement to single corner pixels, well under 0.3% even of
-// canvases packed with them; a mode's canvas holds far fewer.
+// engines and they include dashed pens: the battery bounds those primitives'
+// disagreement to a few pixels per dash.
 constexpr double kReplayThreshold = 0.005;
 // Share allowed on the live canvas once the two builds' calls have parted
 // (only after a transcendental function: the maths libraries may differ in
@@ -398,7 +395,7 @@ TEST(GdiModes, FirstTicksMatchTheNativeBuild)
     std::printf("maths@: first tick calling a transcendental function; diverges@: first tick whose calls differ;\n"
                 "live diff: pixels differing from the native canvas (after the parting tick where calls part);\n"
                 "replay diff: the native calls drawn here\n"
-                "(thresholds: replay %.1f%% with wide or dashed pens, else 0; live %.1f%% after the calls part)\n",
+                "(thresholds: replay %.1f%% with dashed pens, else 0; live %.1f%% after the calls part)\n",
                 100 * kReplayThreshold, 100 * kLiveThreshold);
     std::printf("%-10s %5s %7s %9s %11s %11s\n", "row", "ticks", "maths@", "diverges@", "live diff", "replay diff");
     for (const ReferenceRow& r : rows) {
@@ -455,7 +452,7 @@ TEST(GdiModes, FirstTicksMatchTheNativeBuild)
             EXPECT_TRUE(live_image.rgb == replay_image.rgb) << "identical call logs painted different pixels";
         }
         // The same calls: softgdi must paint what the platform paints, up to
-        // the pens it is known to approximate.
+        // the dashed pens it is known to approximate.
         if (uses_approximate_pens(native_log)) {
             EXPECT_LE(replay_diff.share(), kReplayThreshold) << "native calls replayed here differ too much";
         } else {
