@@ -122,7 +122,6 @@ inline uint32_t mode_pixel(ModeInfo* mi, int slot) { return mi->screen_info->pix
 
 // Idioms the mode files share.
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kFullCircle = 360 * 64;  // X arc angles are in 1/64 degree
 
 // A screen with a hue ramp to draw in; without one a mode draws in white.
 inline bool has_colour(ModeInfo* mi) { return mode_npixels(mi) > 2; }

@@ -91,6 +91,15 @@ int pick_allowed_row(int32_t draw, ModeSet allowed)
     return 0;  // not reached: the set holds more rows than wanted counts
 }
 
+int pick_allowed_row_avoiding(int32_t draw, ModeSet allowed, ModeSet avoid)
+{
+    allowed &= kAllModes;
+    if (!allowed)
+        allowed = kAllModes;
+    const ModeSet rest = allowed & ~avoid;
+    return pick_allowed_row(draw, rest ? rest : allowed);
+}
+
 ModePace pace_from_word(uint32_t word) { return word == 1 ? kPaceGentle : kPaceAsDesigned; }
 
 OtherMonitors monitors_from_word(uint32_t word)

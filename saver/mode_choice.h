@@ -34,6 +34,10 @@ int mode_set_size(ModeSet set);
 // no catalogue row) is taken as every row, so with every row allowed this is
 // draw modulo 29.
 int pick_allowed_row(int32_t draw, ModeSet allowed);
+// The same pick kept off the rows in `avoid` while the allowed set holds
+// others: pick_allowed_row over the allowed rows not avoided, or over the
+// whole allowed set when every one of them is avoided.
+int pick_allowed_row_avoiding(int32_t draw, ModeSet allowed, ModeSet avoid);
 
 // A stored pace word: 1 is gentle, anything else as designed.
 ModePace pace_from_word(uint32_t word);

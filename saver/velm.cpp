@@ -2,6 +2,7 @@
 
 #include "saver/mode_choice.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -11,37 +12,85 @@
 namespace {
 
 constexpr int kRampColours = 64;
-constexpr int kScreens = 1;  // only screen 0 is ever used
 
-ModeInfo mode_infos[kScreens];
-ScreenInfo screen_infos[kScreens];
-DriverSettings driver_settings;
+// The run the calls without a run argument act on: one saver window's.
+DriverRun default_run = {};
+// The opened runs, newest first; the default run is not among them.
+DriverRun* open_runs = nullptr;
 
-int chosen_index = 0;
-ModeEntry* current_mode = nullptr;
+// The latest run set up or started, for chosen_mode_index and
+// current_mode_entry; null once it is closed, when latest_row keeps its row.
+DriverRun* latest_run = &default_run;
+int latest_row = 0;
+
 ModeEntry* const default_mode = nullptr;  // what a null entry falls back to: nothing here
 
-// The user's choice: the rows the pick may fall on and the pace of ticks.
+// The user's choice, the same for every run: the rows the pick may fall on
+// and the pace of ticks.
 ModeSet allowed_modes = kAllModes;
 ModePace mode_pace = kPaceAsDesigned;
 int required_row = -1;  // a row the next start takes whatever the pick says, or -1
+int screen_count = 1;   // the screens the caller announced
 
-} // namespace
+// Makes a run's surface, colour table and generator active for a scope, and
+// the ones before active again after it. What the run lacks stays as it is.
+class RunScope {
+public:
+    explicit RunScope(const DriverRun& run)
+        : surface_(run.surface ? use_drawing_surface(run.surface) : nullptr),
+          colours_(run.colours ? use_colour_table(run.colours) : nullptr),
+          random_(run.random_state ? use_random_state(run.random_state) : nullptr),
+          switched_surface_(run.surface != nullptr),
+          switched_colours_(run.colours != nullptr),
+          switched_random_(run.random_state != nullptr)
+    {
+    }
+    ~RunScope()
+    {
+        if (switched_random_)
+            use_random_state(random_);
+        if (switched_colours_)
+            use_colour_table(colours_);
+        if (switched_surface_)
+            use_drawing_surface(surface_);
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
 
-ModeInfo* get_mode_info(int screen, Window window, bool view_switch)
+private:
+    DrawingSurface* surface_;
+    ColourTable* colours_;
+    int32_t* random_;
+    bool switched_surface_, switched_colours_, switched_random_;
+};
+
+// Whether a run other than `run` has `entry` running: then the entry's
+// per-screen array, shared by every screen, must outlive this run's release.
+bool running_elsewhere(const DriverRun& run, const ModeEntry* entry)
 {
-    ModeInfo* mi = &mode_infos[screen];
-    const DriverSettings& ds = driver_settings;
+    if (&run != &default_run && default_run.current_mode == entry)
+        return true;
+    for (const DriverRun* other = open_runs; other; other = other->next_open)
+        if (other != &run && other->current_mode == entry)
+            return true;
+    return false;
+}
+
+ModeInfo* fill_mode_info(DriverRun& run, Window window, bool view_switch)
+{
+    ModeInfo* mi = &run.mode_info;
+    const DriverSettings& ds = run.settings;
+    const ColourTable& table = active_colour_table();
     if (!(mi->flags & MI_SET_UP)) {
         std::memset(mi, 0, sizeof *mi);
         mi->display = ds.display;
         mi->screen_handle = nullptr;
-        mi->screen = mi->screen_id = screen;
+        mi->screen = mi->screen_id = run.screen;
         mi->num_screens = mi->screen_limit = ds.screen_count;
-        mi->black_pixel = static_cast<uint32_t>(colour_table.ramp_count + 1);
-        mi->white_pixel = static_cast<uint32_t>(colour_table.ramp_count);
-        mi->screen_info = &screen_infos[screen];
-        const bool mono = ds.mono || colour_table.ramp_count <= 2;
+        mi->black_pixel = static_cast<uint32_t>(table.ramp_count + 1);
+        mi->white_pixel = static_cast<uint32_t>(table.ramp_count);
+        mi->screen_info = &run.screen_info;
+        const bool mono = ds.mono || table.ramp_count <= 2;
         if (mono)
             mi->flags |= MI_MONO;
         for (int bit = 0; bit < 3; ++bit)
@@ -51,7 +100,7 @@ ModeInfo* get_mode_info(int screen, Window window, bool view_switch)
             mi->flags |= MI_INSTALL;
         if (ds.debug)
             mi->flags |= MI_DEBUG;
-        if (ds.use3d && !ds.mono && colour_table.ramp_count > 2)
+        if (ds.use3d && !ds.mono && table.ramp_count > 2)
             mi->flags |= MI_USE3D;
         if (ds.verbose)
             mi->flags |= MI_VERBOSE;
@@ -92,33 +141,40 @@ ModeInfo* get_mode_info(int screen, Window window, bool view_switch)
     return mi;
 }
 
-void run_release_hook(ModeEntry* entry, ModeInfo* mi)
+// The record for the run's own window: the one its surface holds.
+ModeInfo* own_mode_info(DriverRun& run) { return fill_mode_info(run, active_drawing_surface().window, false); }
+
+void release_on(DriverRun& run, ModeEntry* entry, ModeInfo* mi)
 {
     if (!entry)
         return;
+    const bool shared = running_elsewhere(run, entry);
     mi->mode_entry = entry;
-    if (entry->release)
-        entry->release(mi);
-    entry->flags &= ~ME_INITIALISED;
-    current_mode = nullptr;
+    if (!shared) {
+        if (entry->release)
+            entry->release(mi);
+        entry->flags &= ~ME_INITIALISED;
+    }
+    run.current_mode = nullptr;
 }
 
-void run_init_hook(ModeEntry* entry, ModeInfo* mi)
+void init_on(DriverRun& run, ModeEntry* entry, ModeInfo* mi)
 {
     if (!entry)
         entry = default_mode;
     if (!entry)
         return;
-    if (current_mode != entry)
-        run_release_hook(current_mode, mi);
+    if (run.current_mode != entry)
+        release_on(run, run.current_mode, mi);
     mi->mode_entry = entry;
     entry->init(mi);
     entry->flags |= ME_INITIALISED;
     mi->flags |= MI_JUST_INITIALISED;
-    current_mode = entry;
+    run.current_mode = entry;
+    latest_run = &run;
 }
 
-void run_draw_hook(ModeEntry* entry, ModeInfo* mi)
+void draw_on(ModeEntry* entry, ModeInfo* mi)
 {
     if (!entry)
         entry = default_mode;
@@ -129,11 +185,72 @@ void run_draw_hook(ModeEntry* entry, ModeInfo* mi)
     mi->flags &= ~MI_JUST_INITIALISED;
 }
 
-ModeInfo* set_up_mode_row(int row)
+// The row a start's pick gives for its one draw.
+int picked_row(int32_t draw, ModeSet avoid)
 {
-    chosen_index = row;
+    return required_row >= 0 ? required_row : pick_allowed_row_avoiding(draw, allowed_modes, avoid);
+}
+
+} // namespace
+
+void open_driver_run(DriverRun* run, DrawingSurface* surface, int screen)
+{
+    *run = DriverRun{};
+    run->surface = surface;
+    run->colours = &run->own_colours;
+    run->random_state = &run->own_random_state;
+    run->own_random_state = 1;
+    run->screen = screen;
+    run->next_open = open_runs;
+    open_runs = run;
+}
+
+void close_driver_run(DriverRun* run)
+{
+    if (run->current_mode)
+        stop_run(run);
+    for (DriverRun** link = &open_runs; *link; link = &(*link)->next_open) {
+        if (*link == run) {
+            *link = run->next_open;
+            break;
+        }
+    }
+    free_colour_table(run->own_colours);
+    if (latest_run == run) {
+        latest_row = run->chosen_index;
+        latest_run = nullptr;
+    }
+    run->next_open = nullptr;
+}
+
+void announce_screens(int count) { screen_count = std::max(1, count); }
+
+int announced_screens() { return screen_count; }
+
+int free_screen_index()
+{
+    for (int screen = 0;; ++screen) {
+        bool held = default_run.current_mode && default_run.screen == screen;
+        for (const DriverRun* run = open_runs; run && !held; run = run->next_open)
+            held = run->screen == screen;
+        if (!held)
+            return screen;
+    }
+}
+
+ModeInfo* run_mode_info(DriverRun* run, Window window, bool view_switch)
+{
+    RunScope scope(*run);
+    return fill_mode_info(*run, window, view_switch);
+}
+
+ModeInfo* set_up_run_row(DriverRun* run, int row)
+{
+    RunScope scope(*run);
+    run->chosen_index = row;
+    latest_run = run;
     const ModeEntry& entry = mode_catalogue[row];
-    DriverSettings& ds = driver_settings;
+    DriverSettings& ds = run->settings;
     ds.delay = entry.delay;
     ds.batchcount = entry.batchcount;
     ds.cycles = entry.cycles;
@@ -142,52 +259,94 @@ ModeInfo* set_up_mode_row(int row)
     ds.imagefile = entry.imagefile;
 
     build_colour_table(kRampColours, entry.saturation);
+    const ColourTable& table = active_colour_table();
 
-    ModeInfo* mi = get_mode_info(0, drawing_surface.window, false);
-    ScreenInfo* si = &screen_infos[0];
-    si->npixels = si->colour_info[0] = colour_table.ramp_count;
-    si->gc = drawing_surface.device_context;
+    ModeInfo* mi = own_mode_info(*run);
+    ScreenInfo* si = &run->screen_info;
+    si->npixels = si->colour_info[0] = table.ramp_count;
+    si->gc = active_drawing_surface().device_context;
     for (int i = 0; i < kRampColours; ++i)
         si->pixels[i] = static_cast<uint32_t>(i);
-    mi->colour_info[0] = colour_table.ramp_count;
-    mi->num_screens = 1;
+    mi->colour_info[0] = table.ramp_count;
+    // Room in the modes' per-screen arrays for every screen announced, and
+    // at least for this one.
+    mi->num_screens = std::max(screen_count, run->screen + 1);
     return mi;
 }
 
-void start_mode_row(int row) { run_init_hook(&mode_catalogue[row], set_up_mode_row(row)); }
-
-void start_mode_for_second(int32_t second)
+void start_run_row(DriverRun* run, int row)
 {
+    ModeInfo* mi = set_up_run_row(run, row);
+    RunScope scope(*run);
+    init_on(*run, &mode_catalogue[row], mi);
+}
+
+void start_run_for_second(DriverRun* run, int32_t second, ModeSet avoid)
+{
+    RunScope scope(*run);
     seed_random(second);
     const int32_t draw = next_random();  // the pick spends exactly one draw
-    start_mode_row(required_row >= 0 ? required_row : pick_allowed_row(draw, allowed_modes));
+    start_run_row(run, picked_row(draw, avoid));
 }
+
+void start_run_next(DriverRun* run, ModeSet avoid)
+{
+    RunScope scope(*run);
+    const int32_t draw = next_random();
+    start_run_row(run, picked_row(draw, avoid));
+}
+
+void start_run_at(DriverRun* run, int seed, int row)
+{
+    RunScope scope(*run);
+    seed_random(seed);
+    next_random();
+    start_run_row(run, row);
+}
+
+int tick_run(DriverRun* run)
+{
+    RunScope scope(*run);
+    ModeInfo* mi = own_mode_info(*run);
+    draw_on(&mode_catalogue[run->chosen_index], mi);
+    return paced_period(mode_catalogue[run->chosen_index].delay / 1000, mode_pace);
+}
+
+void stop_run(DriverRun* run)
+{
+    RunScope scope(*run);
+    ModeInfo* mi = own_mode_info(*run);
+    release_on(*run, &mode_catalogue[run->chosen_index], mi);
+}
+
+ModeInfo* get_mode_info(int screen, Window window, bool view_switch)
+{
+    return screen == default_run.screen ? fill_mode_info(default_run, window, view_switch) : nullptr;
+}
+
+void run_release_hook(ModeEntry* entry, ModeInfo* mi) { release_on(default_run, entry, mi); }
+
+void run_init_hook(ModeEntry* entry, ModeInfo* mi) { init_on(default_run, entry, mi); }
+
+void run_draw_hook(ModeEntry* entry, ModeInfo* mi) { draw_on(entry, mi); }
+
+ModeInfo* set_up_mode_row(int row) { return set_up_run_row(&default_run, row); }
+
+void start_mode_row(int row) { start_run_row(&default_run, row); }
+
+void start_mode_for_second(int32_t second) { start_run_for_second(&default_run, second); }
 
 void start_random_mode() { start_mode_for_second(static_cast<int32_t>(std::time(nullptr))); }
 
-void start_mode_at(int seed, int row)
-{
-    seed_random(seed);
-    next_random();
-    start_mode_row(row);
-}
+void start_mode_at(int seed, int row) { start_run_at(&default_run, seed, row); }
 
-int draw_tick()
-{
-    ModeInfo* mi = get_mode_info(0, drawing_surface.window, false);
-    run_draw_hook(&mode_catalogue[chosen_index], mi);
-    return paced_period(mode_catalogue[chosen_index].delay / 1000, mode_pace);
-}
+int draw_tick() { return tick_run(&default_run); }
 
-void stop_mode()
-{
-    ModeInfo* mi = get_mode_info(0, drawing_surface.window, false);
-    run_release_hook(&mode_catalogue[chosen_index], mi);
-}
+void stop_mode() { stop_run(&default_run); }
 
-int chosen_mode_index() { return chosen_index; }
+int chosen_mode_index() { return latest_run ? latest_run->chosen_index : latest_row; }
 
-const ModeEntry* current_mode_entry() { return current_mode; }
+const ModeEntry* current_mode_entry() { return latest_run ? latest_run->current_mode : nullptr; }
 
 void set_allowed_modes(ModeSet allowed) { allowed_modes = allowed & kAllModes ? allowed & kAllModes : kAllModes; }
 
@@ -203,15 +362,14 @@ int required_mode_row() { return required_row; }
 
 void reset_mode_driver()
 {
-    if (current_mode)
+    if (default_run.current_mode)
         stop_mode();
-    std::memset(mode_infos, 0, sizeof mode_infos);
-    std::memset(screen_infos, 0, sizeof screen_infos);
-    driver_settings = DriverSettings{};
-    chosen_index = 0;
-    current_mode = nullptr;
+    default_run = DriverRun{};
+    latest_run = &default_run;
+    latest_row = 0;
     allowed_modes = kAllModes;
     mode_pace = kPaceAsDesigned;
     required_row = -1;
+    screen_count = 1;
     reset_mode_process_state();
 }

@@ -3,117 +3,133 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
 
 #include "xdraw/color.h"
 
 DrawingSurface drawing_surface = {};
 
+namespace {
+
+DrawingSurface* active_surface = &drawing_surface;
+
+} // namespace
+
+DrawingSurface* use_drawing_surface(DrawingSurface* surface)
+{
+    DrawingSurface* before = active_surface;
+    active_surface = surface ? surface : &drawing_surface;
+    return before;
+}
+
+DrawingSurface& active_drawing_surface() { return *active_surface; }
+
 namespace xdraw {
 
 uint64_t gdi_calls = 0;
 
+} // namespace xdraw
+
+// Each wrapper makes one GDI call on the active surface's behalf, counted and
+// logged through count_call.
 namespace {
 
-std::vector<std::string>* call_log = nullptr;
-std::unordered_map<const void*, int> object_numbers;  // only while a log is attached
-int objects_created = 0;
-
-int object_number(const void* object)
+// Writes a call's log line: the name and each argument.
+std::string* write_line(std::vector<std::string>& log, const char* name, std::initializer_list<long long> args)
 {
-    auto found = object_numbers.find(object);
-    return found == object_numbers.end() ? 0 : found->second;
-}
-
-void log_line(const char* name, std::initializer_list<long long> args)
-{
-    std::string line = name;
+    log.emplace_back(name);
+    std::string& line = log.back();
     char number[24];
     for (long long arg : args) {
         std::snprintf(number, sizeof number, " %lld", arg);
         line += number;
     }
-    call_log->push_back(line);
+    return &line;
 }
 
-} // namespace
+int object_number(const void* object)
+{
+    const auto& numbers = active_surface->object_numbers;
+    auto found = numbers.find(object);
+    return found == numbers.end() ? 0 : found->second;
+}
 
-} // namespace xdraw
+// A GDI object as a call's argument: its number in the log.
+struct Numbered {
+    const void* object;
+};
 
-// Each wrapper makes one GDI call, counts it and, with a log attached, records it.
-namespace {
+long long log_value(long long value) { return value; }
+long long log_value(Numbered numbered) { return object_number(numbered.object); }
 
-using xdraw::call_log;
+// Counts one GDI call and, with a log attached to the active surface, writes
+// its line: the name and each argument. Returns the line (for a caller that
+// writes more arguments than it passes), or null without a log. Every drawing
+// call passes here, so the arguments become a line only when one is written.
+template <typename... Args>
+inline std::string* count_call(const char* name, Args... args)
+{
+    ++xdraw::gdi_calls;
+    std::vector<std::string>* log = active_surface->call_log;
+    return log ? write_line(*log, name, {log_value(args)...}) : nullptr;
+}
 
 HGDIOBJ stock_object(int which)
 {
-    ++xdraw::gdi_calls;
-    if (call_log)
-        xdraw::log_line("GetStockObject", {which});
+    count_call("GetStockObject", which);
     return GetStockObject(which);
 }
 
 void delete_object(HGDIOBJ object)
 {
-    ++xdraw::gdi_calls;
-    if (call_log) {
-        xdraw::log_line("DeleteObject", {xdraw::object_number(object)});
-        xdraw::object_numbers.erase(object);
-    }
+    if (count_call("DeleteObject", Numbered{object}))
+        active_surface->object_numbers.erase(object);
     DeleteObject(object);
 }
 
 HGDIOBJ note_created(HGDIOBJ object)
 {
-    if (call_log && object)
-        xdraw::object_numbers[object] = ++xdraw::objects_created;
+    DrawingSurface& s = *active_surface;
+    if (s.call_log && object)
+        s.object_numbers[object] = ++s.objects_created;
     return object;
 }
 
 HGDIOBJ create_pen(int style, int width, COLORREF colour)
 {
-    ++xdraw::gdi_calls;
-    if (call_log)
-        xdraw::log_line("CreatePen", {style, width, colour});
+    count_call("CreatePen", style, width, colour);
     return note_created(CreatePen(style, width, colour));
 }
 
 HGDIOBJ ext_create_pen(DWORD style, DWORD width, COLORREF colour)
 {
-    ++xdraw::gdi_calls;
-    if (call_log)
-        xdraw::log_line("ExtCreatePen", {style, width, colour});
+    count_call("ExtCreatePen", style, width, colour);
     LOGBRUSH brush = {BS_SOLID, colour, 0};
     return note_created(ExtCreatePen(style, width, &brush, 0, nullptr));
 }
 
 HGDIOBJ create_solid_brush(COLORREF colour)
 {
-    ++xdraw::gdi_calls;
-    if (call_log)
-        xdraw::log_line("CreateSolidBrush", {colour});
+    count_call("CreateSolidBrush", colour);
     return note_created(CreateSolidBrush(colour));
 }
 
 HGDIOBJ select_object(HDC dc, HGDIOBJ object)
 {
-    ++xdraw::gdi_calls;
-    if (call_log)
-        xdraw::log_line("SelectObject", {xdraw::object_number(object)});
+    count_call("SelectObject", Numbered{object});
     return SelectObject(dc, object);
 }
 
 COLORREF foreground()
 {
-    return RGB(drawing_surface.fg_red, drawing_surface.fg_green, drawing_surface.fg_blue);
+    const DrawingSurface& s = *active_surface;
+    return RGB(s.fg_red, s.fg_green, s.fg_blue);
 }
 
 void set_pixel(HDC dc, int x, int y)
 {
-    ++xdraw::gdi_calls;
-    if (call_log)
-        xdraw::log_line("SetPixelV", {x, y, foreground()});
-    SetPixelV(dc, x, y, foreground());
+    const COLORREF colour = foreground();
+    count_call("SetPixelV", x, y, colour);
+    SetPixelV(dc, x, y, colour);
 }
 
 // Angles in 1/64 degree, counter-clockwise from 3 o'clock, to radians measured
@@ -131,8 +147,8 @@ ArcGeometry arc_geometry(int x, int y, unsigned width, unsigned height, int angl
     const int cy = y + static_cast<int>(height >> 1);
     const double rx = width * 0.5;
     const double ry = height * 0.5;
-    const double t1 = (23040 - angle1) * kRadiansPer64thDegreeBackwards;
-    const double t2 = (23040 - angle2) * kRadiansPer64thDegreeBackwards;
+    const double t1 = (kFullCircle - angle1) * kRadiansPer64thDegreeBackwards;
+    const double t2 = (kFullCircle - angle2) * kRadiansPer64thDegreeBackwards;
     return {x,
             y,
             x + static_cast<int>(width),
@@ -142,15 +158,6 @@ ArcGeometry arc_geometry(int x, int y, unsigned width, unsigned height, int angl
             static_cast<int>(cx + rx * std::cos(t2)),
             static_cast<int>(cy + ry * std::sin(t2))};
 }
-
-// The pen and the brush kept for one colour; either is null until first needed.
-struct KeptObjects {
-    HGDIOBJ pen;
-    HGDIOBJ brush;
-};
-
-// Keyed by the colour value, so table entries of equal colour share their objects.
-std::unordered_map<COLORREF, KeptObjects> kept;
 
 // Selects into dc a pen or brush the layer made (nothing if it could not be
 // made), unless it is selected already. The object it displaces is deleted if
@@ -170,24 +177,19 @@ void select_made(HDC dc, HGDIOBJ object, bool keep, HGDIOBJ& original, HGDIOBJ& 
 
 void select_pen(HDC dc, HGDIOBJ pen, bool keep)
 {
-    DrawingSurface& s = drawing_surface;
+    DrawingSurface& s = *active_surface;
     select_made(dc, pen, keep, s.original_pen, s.selected_pen, s.loose_pen);
 }
 
 void select_brush(HDC dc, HGDIOBJ brush)
 {
-    DrawingSurface& s = drawing_surface;
+    DrawingSurface& s = *active_surface;
     select_made(dc, brush, true, s.original_brush, s.selected_brush, s.loose_brush);
 }
 
-// Set by XSetForeground: the foreground's brush is to be selected before the
-// next fill. Lines and points never use the brush, so a mode that only draws
-// lines changes colour with one pen selection.
-bool brush_pending = false;
-
 KeptObjects& kept_for(COLORREF colour)
 {
-    KeptObjects& k = kept[colour];
+    KeptObjects& k = active_surface->kept[colour];
     if (!k.pen)
         k.pen = create_pen(PS_SOLID, 0, colour);
     return k;
@@ -196,10 +198,11 @@ KeptObjects& kept_for(COLORREF colour)
 // Selects the brush of the foreground colour, made on its first use.
 void ensure_brush(HDC dc)
 {
-    if (!brush_pending)
+    DrawingSurface& s = *active_surface;
+    if (!s.brush_pending)
         return;
-    brush_pending = false;
-    KeptObjects& k = kept[foreground()];
+    s.brush_pending = false;
+    KeptObjects& k = s.kept[foreground()];
     if (!k.brush)
         k.brush = create_solid_brush(foreground());
     select_brush(dc, k.brush);
@@ -213,15 +216,16 @@ void set_call_log(std::vector<std::string>* log)
 {
     if (log)
         forget_kept_colours();
-    call_log = log;
-    object_numbers.clear();
-    objects_created = 0;
+    DrawingSurface& s = *active_surface;
+    s.call_log = log;
+    s.object_numbers.clear();
+    s.objects_created = 0;
 }
 
 void forget_kept_colours()
 {
-    DrawingSurface& s = drawing_surface;
-    for (auto& entry : kept) {
+    DrawingSurface& s = *active_surface;
+    for (auto& entry : s.kept) {
         // A selected object cannot be deleted yet: it goes once displaced.
         if (entry.second.pen == s.selected_pen)
             s.loose_pen = entry.second.pen;
@@ -232,29 +236,30 @@ void forget_kept_colours()
         else if (entry.second.brush)
             delete_object(entry.second.brush);
     }
-    kept.clear();
+    s.kept.clear();
 }
 
 } // namespace xdraw
 
 void attach_drawing_surface(HWND window, const RECT& client_rect, HDC dc)
 {
-    drawing_surface.window = window;
-    drawing_surface.client_rect = client_rect;
-    drawing_surface.device_context = dc;
+    DrawingSurface& s = *active_surface;
+    s.window = window;
+    s.client_rect = client_rect;
+    s.device_context = dc;
     select_pen(dc, kept_for(RGB(255, 255, 255)).pen, true);
 }
 
 void release_drawing_surface()
 {
-    DrawingSurface& s = drawing_surface;
+    DrawingSurface& s = *active_surface;
     // Nothing the layer made may stay selected when it is deleted.
     if (s.selected_pen && s.original_pen)
         select_object(s.device_context, s.original_pen);
     if (s.selected_brush && s.original_brush)
         select_object(s.device_context, s.original_brush);
     s.selected_pen = s.selected_brush = nullptr;
-    brush_pending = false;
+    s.brush_pending = false;
     s.original_pen = s.original_brush = nullptr;
     xdraw::forget_kept_colours();
     for (HGDIOBJ* loose : {&s.loose_pen, &s.loose_brush}) {
@@ -262,32 +267,37 @@ void release_drawing_surface()
             delete_object(*loose);
         *loose = nullptr;
     }
+    // The window is gone from the surface; its next attachment starts afresh.
+    s.window = nullptr;
+    s.client_rect = RECT{};
+    s.device_context = nullptr;
+    s.fg_red = s.fg_green = s.fg_blue = 0;
 }
 
 int XClearWindow(Display*, Window)
 {
     HBRUSH black = static_cast<HBRUSH>(stock_object(BLACK_BRUSH));
-    const RECT& r = drawing_surface.client_rect;
-    ++xdraw::gdi_calls;
-    if (call_log)
-        xdraw::log_line("FillRect", {r.left, r.top, r.right, r.bottom});
-    FillRect(drawing_surface.device_context, &r, black);
+    const DrawingSurface& s = *active_surface;
+    const RECT& r = s.client_rect;
+    count_call("FillRect", r.left, r.top, r.right, r.bottom);
+    FillRect(s.device_context, &r, black);
     return 0;
 }
 
 int XSetForeground(Display*, GC gc, unsigned long pixel)
 {
     // An index outside the table, or a table that could not be allocated, reads as black.
-    const ColourTable& table = colour_table;
+    const ColourTable& table = active_colour_table();
     const bool known = table.red_table && table.green_table && table.blue_table &&
                        pixel < static_cast<unsigned long>(table.ramp_count) + 2;
-    drawing_surface.fg_red = known ? table.red_table[pixel] : 0;
-    drawing_surface.fg_green = known ? table.green_table[pixel] : 0;
-    drawing_surface.fg_blue = known ? table.blue_table[pixel] : 0;
+    DrawingSurface& s = *active_surface;
+    s.fg_red = known ? table.red_table[pixel] : 0;
+    s.fg_green = known ? table.green_table[pixel] : 0;
+    s.fg_blue = known ? table.blue_table[pixel] : 0;
 
     // One pen and one brush per colour: made on first use, selected again after.
     select_pen(gc, kept_for(foreground()).pen, true);
-    brush_pending = true;
+    s.brush_pending = true;
     return 0;
 }
 
@@ -343,12 +353,9 @@ int XDrawPoints(Display*, Drawable, GC gc, const XPoint* points, int count, int 
 
 int XDrawLine(Display*, Drawable, GC gc, int x1, int y1, int x2, int y2)
 {
-    xdraw::gdi_calls += 2;
-    if (call_log) {
-        xdraw::log_line("MoveToEx", {x1, y1});
-        xdraw::log_line("LineTo", {x2, y2});
-    }
+    count_call("MoveToEx", x1, y1);
     MoveToEx(gc, x1, y1, nullptr);
+    count_call("LineTo", x2, y2);
     LineTo(gc, x2, y2);
     return 0;
 }
@@ -357,9 +364,7 @@ int XDrawArc(Display*, Drawable, GC gc, int x, int y, unsigned int width, unsign
              int angle2)
 {
     const ArcGeometry a = arc_geometry(x, y, width, height, angle1, angle2);
-    ++xdraw::gdi_calls;
-    if (call_log)
-        xdraw::log_line("Arc", {a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end});
+    count_call("Arc", a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end);
     Arc(gc, a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end);
     return 0;
 }
@@ -369,9 +374,7 @@ int XFillArc(Display*, Drawable, GC gc, int x, int y, unsigned int width, unsign
 {
     const ArcGeometry a = arc_geometry(x, y, width, height, angle1, angle2);
     ensure_brush(gc);
-    ++xdraw::gdi_calls;
-    if (call_log)
-        xdraw::log_line("Pie", {a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end});
+    count_call("Pie", a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end);
     Pie(gc, a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end);
     return 0;
 }
@@ -393,13 +396,9 @@ int XFillPolygon(Display*, Drawable, GC gc, const XPoint* points, int count, int
         }
     }
     ensure_brush(gc);
-    ++xdraw::gdi_calls;
-    if (call_log) {
-        std::string line = "Polygon " + std::to_string(count);
+    if (std::string* line = count_call("Polygon", count))
         for (int i = 0; i < count; ++i)
-            line += " " + std::to_string(corners[i].x) + " " + std::to_string(corners[i].y);
-        call_log->push_back(line);
-    }
+            *line += " " + std::to_string(corners[i].x) + " " + std::to_string(corners[i].y);
     Polygon(gc, corners, count);
     std::free(corners);
     return 0;
@@ -410,19 +409,18 @@ int XFillRectangle(Display*, Drawable, GC gc, int x, int y, unsigned int width, 
     const int right = x + static_cast<int>(width);
     const int bottom = y + static_cast<int>(height);
     ensure_brush(gc);
-    ++xdraw::gdi_calls;
-    if (call_log)
-        xdraw::log_line("Rectangle", {x, y, right, bottom});
+    count_call("Rectangle", x, y, right, bottom);
     Rectangle(gc, x, y, right, bottom);
     return 0;
 }
 
 int XGetWindowAttributes(Display*, Window, XWindowAttributes* attributes)
 {
+    const DrawingSurface& s = *active_surface;
     *attributes = XWindowAttributes{};
-    attributes->width = drawing_surface.client_rect.right;
-    attributes->height = drawing_surface.client_rect.bottom;
+    attributes->width = s.client_rect.right;
+    attributes->height = s.client_rect.bottom;
     attributes->depth = 8;
-    attributes->root = drawing_surface.window;
+    attributes->root = s.window;
     return 0;
 }

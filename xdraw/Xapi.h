@@ -1,11 +1,12 @@
-// The X-style drawing operations the modes draw with, on one GDI device
-// context. Each keeps the name and argument list of the Xlib call it stands
-// for; the display and drawable arguments are accepted and ignored, and the
-// graphics context is the device context itself.
+// The X-style drawing operations the modes draw with, on the GDI device
+// context of the active drawing surface. Each keeps the name and argument list
+// of the Xlib call it stands for; the display and drawable arguments are
+// accepted and ignored, and the graphics context is the device context itself.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "xdraw/gdi.h"
@@ -34,33 +35,76 @@ enum : int { CapNotLast = 0, CapButt = 1, CapRound = 2, CapProjecting = 3 };
 enum : int { JoinMiter = 0, JoinRound = 1, JoinBevel = 2 };
 enum : int { Complex = 0, Nonconvex = 1, Convex = 2 };
 
-// The drawing layer's process-wide state: one saver window per process.
-//
-// The layer keeps one solid pen and one solid brush per foreground colour in
-// use, made on the colour's first use and selected again whenever the
-// foreground returns to it (the brush only once a figure is filled); a
-// geometric pen from XSetLineAttributes is made per call. A selected object nothing keeps ("loose": a geometric pen, or a
-// kept one whose colour table was replaced) is deleted once it is displaced.
-struct DrawingSurface {
-    HWND window;            // the saver window
-    RECT client_rect;       // its client rectangle at creation
-    HDC device_context;     // held for the window's lifetime
-    HGDIOBJ original_pen;   // what the device context held before the layer's first pen
-    HGDIOBJ original_brush;  // the same for brushes; null until the first XSetForeground
-    HGDIOBJ selected_pen;   // the pen the layer last selected
-    HGDIOBJ selected_brush;
-    HGDIOBJ loose_pen;      // selected_pen when no colour keeps it, else null
-    HGDIOBJ loose_brush;
-    uint8_t fg_red, fg_green, fg_blue;  // the current foreground colour
+// X arc angles are in 1/64 degree: this is a whole turn.
+constexpr int kFullCircle = 360 * 64;
+
+// The pen and the brush a surface keeps for one colour; either is null until first needed.
+struct KeptObjects {
+    HGDIOBJ pen;
+    HGDIOBJ brush;
 };
 
+// One window's drawing state: its device context and everything the layer
+// made and selected in it. The layer draws on the active surface (below);
+// each surface keeps its own objects, so releasing one never touches what
+// another has selected.
+//
+// A surface keeps one solid pen and one solid brush per foreground colour in
+// use, made on the colour's first use and selected again whenever the
+// foreground returns to it (the brush only once a figure is filled); a
+// geometric pen from XSetLineAttributes is made per call. A selected object
+// nothing keeps ("loose": a geometric pen, or a kept one whose colour table was
+// replaced) is deleted once it is displaced.
+struct DrawingSurface {
+    HWND window;             // the saver window
+    RECT client_rect;        // its client rectangle at creation
+    HDC device_context;      // held for the window's lifetime
+    HGDIOBJ original_pen;    // what the device context held before the layer's first pen
+    HGDIOBJ original_brush;  // the same for brushes; null until the first XSetForeground
+    HGDIOBJ selected_pen;    // the pen the layer last selected
+    HGDIOBJ selected_brush;
+    HGDIOBJ loose_pen;       // selected_pen when no colour keeps it, else null
+    HGDIOBJ loose_brush;
+    uint8_t fg_red, fg_green, fg_blue;  // the current foreground colour
+    // Set by XSetForeground: the foreground's brush is to be selected before
+    // the next fill. Lines and points never use the brush, so a mode that only
+    // draws lines changes colour with one pen selection.
+    bool brush_pending;
+    std::unordered_map<COLORREF, KeptObjects> kept;  // keyed by colour: equal entries share
+    // The call log of this surface's GDI calls, or null (see xdraw::set_call_log).
+    std::vector<std::string>* call_log;
+    std::unordered_map<const void*, int> object_numbers;  // only while a log is attached
+    int objects_created;                                  // the last number given
+};
+
+// The process's own surface, active unless another is made active: what a
+// single-window caller draws on.
 extern DrawingSurface drawing_surface;
 
-// Takes over a window's device context: stores window, client rectangle and
-// context and selects the white one-pixel pen.
+// Makes `surface` the one the layer draws on (null: the process's own) and
+// returns the one active before.
+DrawingSurface* use_drawing_surface(DrawingSurface* surface);
+DrawingSurface& active_drawing_surface();
+
+// Makes a surface active for a scope and the one before active again after it.
+class ActiveSurface {
+public:
+    explicit ActiveSurface(DrawingSurface* surface) : before_(use_drawing_surface(surface)) {}
+    ~ActiveSurface() { use_drawing_surface(before_); }
+    ActiveSurface(const ActiveSurface&) = delete;
+    ActiveSurface& operator=(const ActiveSurface&) = delete;
+
+private:
+    DrawingSurface* before_;
+};
+
+// Takes over a window's device context for the active surface: stores window,
+// client rectangle and context and selects the white one-pixel pen.
 void attach_drawing_surface(HWND window, const RECT& client_rect, HDC dc);
-// Gives the device context back the pen and brush it held before, then
-// deletes every pen and brush the layer made.
+// Gives the active surface's device context back the pen and brush it held
+// before, deletes every pen and brush the layer made in it, and forgets the
+// window, its rectangle and context and the foreground. A call log stays
+// attached.
 void release_drawing_surface();
 
 int XClearWindow(Display* display, Window window);
@@ -81,18 +125,21 @@ int XGetWindowAttributes(Display* display, Window window, XWindowAttributes* att
 
 namespace xdraw {
 
-// Every GDI call the layer makes is counted; with a log attached each is also
-// written as one line, "Name arg arg ...", with created objects numbered in
-// order of creation (0 for an object the layer did not create). Both builds
-// write the same lines for the same calls, so logs can be compared and replayed.
-// Attaching a log also stops the layer from selecting again the pens and
-// brushes it made before, which the log could not name.
+// Every GDI call the layer makes is counted, on every surface; with a log
+// attached to a surface each of its calls is also written as one line,
+// "Name arg arg ...", with created objects numbered in order of creation on
+// that surface (0 for an object the layer did not make there). Both builds
+// write the same lines for the same calls, so logs can be compared and
+// replayed.
 extern uint64_t gdi_calls;
+// Attaches a log to the active surface (null detaches it) and numbers its
+// objects from 1 again. Attaching a log also stops the layer from selecting
+// again the pens and brushes it made before, which the log could not name.
 void set_call_log(std::vector<std::string>* log);
 
-// Deletes the kept pens and brushes; the ones selected stay until displaced.
-// Called when the colour table is rebuilt, so that the objects alive stay
-// bounded by the colours of the table in use.
+// Deletes the active surface's kept pens and brushes; the ones selected stay
+// until displaced. Called when the colour table is rebuilt, so that the
+// objects alive stay bounded by the colours of the table in use.
 void forget_kept_colours();
 
 } // namespace xdraw

@@ -8,6 +8,29 @@
 
 ColourTable colour_table = {0, nullptr, nullptr, nullptr};
 
+namespace {
+
+ColourTable* active_table = &colour_table;
+
+} // namespace
+
+ColourTable* use_colour_table(ColourTable* table)
+{
+    ColourTable* before = active_table;
+    active_table = table ? table : &colour_table;
+    return before;
+}
+
+ColourTable& active_colour_table() { return *active_table; }
+
+void free_colour_table(ColourTable& table)
+{
+    std::free(table.red_table);
+    std::free(table.green_table);
+    std::free(table.blue_table);
+    table = ColourTable{0, nullptr, nullptr, nullptr};
+}
+
 void hsv_to_rgb(double hue, double saturation, double value, uint8_t* red, uint8_t* green, uint8_t* blue)
 {
     const double h6 = (hue - std::floor(hue)) * 6.0;
@@ -49,23 +72,24 @@ void build_colour_table(int count, double saturation)
 {
     // The pens and brushes kept for the old table's colours go with it.
     xdraw::forget_kept_colours();
-    std::free(colour_table.red_table);
-    std::free(colour_table.green_table);
-    std::free(colour_table.blue_table);
-    colour_table.red_table = colour_table.green_table = colour_table.blue_table = nullptr;
+    ColourTable& table = *active_table;
+    std::free(table.red_table);
+    std::free(table.green_table);
+    std::free(table.blue_table);
+    table.red_table = table.green_table = table.blue_table = nullptr;
 
     const size_t entries = static_cast<size_t>(count) + 2;
-    if (!(colour_table.red_table = static_cast<uint8_t*>(std::calloc(entries, 1))))
+    if (!(table.red_table = static_cast<uint8_t*>(std::calloc(entries, 1))))
         return;
-    if (!(colour_table.green_table = static_cast<uint8_t*>(std::calloc(entries, 1))))
+    if (!(table.green_table = static_cast<uint8_t*>(std::calloc(entries, 1))))
         return;
-    if (!(colour_table.blue_table = static_cast<uint8_t*>(std::calloc(entries, 1))))
+    if (!(table.blue_table = static_cast<uint8_t*>(std::calloc(entries, 1))))
         return;
-    colour_table.ramp_count = count;
-    hsv_ramp(0.0, saturation, 1.0, 1.0, saturation, 1.0, count,
-             colour_table.red_table, colour_table.green_table, colour_table.blue_table);
-    for (uint8_t* table : {colour_table.red_table, colour_table.green_table, colour_table.blue_table}) {
-        table[count] = 255;
-        table[count + 1] = 0;
+    table.ramp_count = count;
+    hsv_ramp(0.0, saturation, 1.0, 1.0, saturation, 1.0, count, table.red_table, table.green_table,
+             table.blue_table);
+    for (uint8_t* entry : {table.red_table, table.green_table, table.blue_table}) {
+        entry[count] = 255;
+        entry[count + 1] = 0;
     }
 }

@@ -4,6 +4,14 @@
 
 #include <cstdint>
 
+// The generator's state lives in one word: the process's own, or another a
+// caller makes current (a running mode keeps one of its own, so that what it
+// draws does not depend on what other modes draw between its ticks).
+// Makes `state` the word the generator reads and advances (null: the
+// process's own) and returns the one current before.
+int32_t* use_random_state(int32_t* state);
+
+// Sets the current state word.
 void seed_random(int32_t seed);
 // A number in 0..2147483645.
 int32_t next_random();

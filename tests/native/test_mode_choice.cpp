@@ -157,6 +157,32 @@ TEST(ModeChoice, MonitorsCycleAndRouteReadOnlyTheirKnownValues)
 
 // ---- Through the driver ----
 
+TEST(ModeChoice, APickAvoidingRowsTakesTheRestWhileAnyIsLeft)
+{
+    struct Case {
+        const char* what;
+        ModeSet allowed, avoid;
+        int32_t draw;
+        int row;
+    } cases[] = {
+        {"nothing avoided is the plain pick", kAllModes, 0, 48270, 48270 % 29},
+        {"the avoided row is skipped", kAllModes, rows({kBlot}), 0, kBraid},
+        {"the rest, counted without the avoided", kAllModes, rows({kBlot}), 27, kVines},
+        {"the rest wraps at its own size", kAllModes, rows({kBlot}), 28, kBraid},
+        {"two left of three, remainder 0", rows({kBraid, kGalaxy, kQix}), rows({kGalaxy}), 30, kBraid},
+        {"two left of three, remainder 1", rows({kBraid, kGalaxy, kQix}), rows({kGalaxy}), 31, kQix},
+        {"one left of two", rows({kQix, kVines}), rows({kQix}), 12345, kVines},
+        {"every allowed row avoided: the allowed set", rows({kQix, kVines}), rows({kQix, kVines}), 3, kVines},
+        {"the one allowed row avoided: still that row", rows({kQix}), rows({kQix}), 4, kQix},
+        {"avoided rows outside the allowed set change nothing", rows({kBraid, kQix}), rows({kBlot, kVines}), 3,
+         kQix},
+        {"an empty allowed set is every row", 0, kAllModes & ~rows({kVines}), 7, kVines},
+        {"bits beyond the catalogue are no rows", kAllModes, 1u << 31, 30, kBraid},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pick_allowed_row_avoiding(c.draw, c.allowed, c.avoid), c.row) << c.what;
+}
+
 class DriverChoice : public testing::Test {
 protected:
     void TearDown() override { reset_mode_driver(); }

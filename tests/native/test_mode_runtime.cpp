@@ -1,9 +1,11 @@
 // The catalogue and the mode driver: the rows' values, the periods they give,
-// the filling of ModeInfo, the flag bits and the calling order of the hooks.
+// the filling of ModeInfo, the flag bits and the calling order of the hooks,
+// and several runs drawing at once, one per window.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "modes/mode.h"
 #include "saver/velm.h"
 #include "softgdi/softgdi.h"
+#include "tests/native/toolkit/mode_run.h"
 #include "tools/canvas_run.h"
 #include "xdraw/color.h"
 #include "xdraw/utils.h"
@@ -267,6 +270,326 @@ TEST(Driver, HookRunnersKeepOneModeCurrent)
     EXPECT_EQ(b.flags, 0u);
     EXPECT_EQ(current_mode_entry(), nullptr);
     EXPECT_EQ(mi.mode_entry, &b);
+}
+
+// Several runs at once, one per window: each draws on its own surface with its
+// own colour table, generator and screen index, and draws exactly what it
+// draws alone.
+
+// What a start and its ticks drew: the call log from the surface's attachment
+// on, the periods the ticks answered, and the canvas at the end.
+struct Drawn {
+    std::vector<std::string> log;
+    std::vector<int> periods;
+    std::vector<uint8_t> rgb;
+};
+
+// A row started at `seed` and ticked `ticks` times as the one saver window of
+// a process runs it: the default run, on the process's own surface.
+Drawn drawn_alone(int row, int seed, int width, int height, int ticks)
+{
+    Drawn d;
+    {
+        ModeRun run(row, width, height, seed);
+        d.log = run.calls();
+        for (int i = 0; i < ticks; ++i) {
+            run.tick();
+            d.log.insert(d.log.end(), run.calls().begin(), run.calls().end());
+        }
+        d.rgb = run.canvas().rgb();
+    }
+    // ModeRun answers marks, not periods: take them from a run of the same start.
+    reset_mode_driver();
+    CanvasRun periods(row, seed, width, height);
+    for (int i = 0; i < ticks; ++i)
+        d.periods.push_back(periods.tick());
+    return d;
+}
+
+// A window of its own with a log, for the runs below.
+struct LoggedWindow {
+    LoggedWindow(int width, int height, int screen) : window(width, height, screen, &drawn.log) {}
+    DriverRun* run() { return window.run(); }
+    int tick()
+    {
+        const int period = tick_run(run());
+        drawn.periods.push_back(period);
+        return period;
+    }
+    const Drawn& result()
+    {
+        drawn.rgb = window.canvas().rgb();
+        return drawn;
+    }
+    Drawn drawn;
+    RunCanvas window;
+};
+
+void expect_same(const Drawn& got, const Drawn& alone, const char* what)
+{
+    EXPECT_EQ(got.log.size(), alone.log.size()) << what;
+    const auto differ = std::mismatch(got.log.begin(), got.log.end(), alone.log.begin(), alone.log.end());
+    if (differ.first != got.log.end() || differ.second != alone.log.end())
+        ADD_FAILURE() << what << ": the call logs part at line " << (differ.first - got.log.begin()) << ": "
+                      << (differ.first != got.log.end() ? *differ.first : "(end)") << " against "
+                      << (differ.second != alone.log.end() ? *differ.second : "(end)");
+    EXPECT_EQ(got.periods, alone.periods) << what;
+    EXPECT_TRUE(got.rgb == alone.rgb) << what << ": the canvases differ";
+}
+
+class DriverRuns : public testing::Test {
+protected:
+    void SetUp() override { reset_mode_driver(); }
+    void TearDown() override { reset_mode_driver(); }
+};
+
+TEST_F(DriverRuns, TwoModesInterleavedTickByTickDrawWhatEachDrawsAlone)
+{
+    // Pairs of other saturations, so that the colour tables differ, and of
+    // modes that draw random numbers between their ticks.
+    struct Side {
+        const char* mode;
+        int seed, width, height;
+    };
+    struct Case {
+        Side first, second;
+        int ticks;
+    } cases[] = {
+        {{"qix", 11, 160, 120}, {"spline", 12, 120, 100}, 200},     // 1.0 and 0.4
+        {{"lissie", 3, 200, 150}, {"coral", 4, 96, 80}, 150},       // 0.6 and 0.8
+        {{"blot", 1766361600, 90, 70}, {"galaxy", 9, 140, 110}, 60},  // 0.4 and 1.0
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.first.mode) + " beside " + c.second.mode;
+        SCOPED_TRACE(what);
+        const int first_row = find_mode(c.first.mode), second_row = find_mode(c.second.mode);
+        const Drawn first_alone = drawn_alone(first_row, c.first.seed, c.first.width, c.first.height, c.ticks);
+        const Drawn second_alone =
+            drawn_alone(second_row, c.second.seed, c.second.width, c.second.height, c.ticks);
+        reset_mode_driver();
+        announce_screens(2);
+        {
+            LoggedWindow first(c.first.width, c.first.height, 0);
+            LoggedWindow second(c.second.width, c.second.height, 1);
+            start_run_at(first.run(), c.first.seed, first_row);
+            start_run_at(second.run(), c.second.seed, second_row);
+            for (int i = 0; i < c.ticks; ++i) {
+                first.tick();
+                second.tick();
+            }
+            expect_same(first.result(), first_alone, c.first.mode);
+            expect_same(second.result(), second_alone, c.second.mode);
+        }
+        reset_mode_driver();
+    }
+}
+
+TEST_F(DriverRuns, TheDefaultRunAndAnOpenedRunDrawSideBySide)
+{
+    // One window on the process's own surface, as the tools run one, and a
+    // second window of its own drawing between its ticks.
+    const int qix = find_mode("qix"), rotor = find_mode("rotor");
+    const Drawn qix_alone = drawn_alone(qix, 21, 150, 110, 120);
+    const Drawn rotor_alone = drawn_alone(rotor, 22, 130, 100, 120);
+    reset_mode_driver();
+    Drawn got;
+    {
+        ModeRun one(qix, 150, 110, 21);
+        got.log = one.calls();
+        LoggedWindow other(130, 100, free_screen_index());
+        EXPECT_EQ(other.run()->screen, 1) << "screen 0 is the default run's while its mode runs";
+        announce_screens(2);
+        start_run_at(other.run(), 22, rotor);
+        for (int i = 0; i < 120; ++i) {
+            one.tick();
+            got.log.insert(got.log.end(), one.calls().begin(), one.calls().end());
+            other.tick();
+        }
+        got.rgb = one.canvas().rgb();
+        got.periods = qix_alone.periods;  // ModeRun answers no periods; the other's are checked
+        expect_same(other.result(), rotor_alone, "rotor");
+    }
+    expect_same(got, qix_alone, "qix");
+}
+
+TEST_F(DriverRuns, OneModeOnTwoScreensKeepsAStateEachUntilTheLastStops)
+{
+    const int qix = find_mode("qix");
+    const ModeEntry& entry = mode_catalogue[qix];
+    const Drawn zero_alone = drawn_alone(qix, 5, 160, 120, 80);
+    const Drawn one_alone = drawn_alone(qix, 6, 120, 90, 200);
+    reset_mode_driver();
+    announce_screens(2);
+    {
+        LoggedWindow zero(160, 120, 0), one(120, 90, 1);
+        start_run_at(zero.run(), 5, qix);
+        start_run_at(one.run(), 6, qix);
+        for (LoggedWindow* w : {&zero, &one}) {
+            const ModeInfo& mi = w->run()->mode_info;
+            EXPECT_EQ(mi.screen, w == &zero ? 0 : 1);
+            EXPECT_EQ(mi.num_screens, 2);
+            EXPECT_EQ(mi.screen_info->gc, w->window.canvas().dc());
+            EXPECT_EQ(run_mode_info(w->run(), w->window.canvas().window(), false), &mi);
+        }
+        for (int i = 0; i < 80; ++i) {
+            zero.tick();
+            one.tick();
+        }
+        // Screen 0 stops: qix's array stays, for screen 1 draws on in it.
+        stop_run(zero.run());
+        EXPECT_EQ(entry.flags, ME_INITIALISED) << "released while screen 1 still runs it";
+        EXPECT_EQ(zero.run()->current_mode, nullptr);
+        const size_t stopped_at = zero.drawn.log.size();
+        for (int i = 80; i < 200; ++i)
+            one.tick();
+        EXPECT_EQ(zero.drawn.log.size(), stopped_at);
+        expect_same(zero.result(), zero_alone, "screen 0");
+        expect_same(one.result(), one_alone, "screen 1");
+        stop_run(one.run());
+        EXPECT_EQ(entry.flags, 0u) << "the last stop releases";
+        // Started again, screen 1 finds no state left over.
+        start_run_at(one.run(), 6, qix);
+        EXPECT_EQ(entry.flags, ME_INITIALISED);
+    }
+    EXPECT_EQ(entry.flags, 0u) << "closing the run released its mode";
+}
+
+TEST_F(DriverRuns, ARunChangingModeLeavesTheOtherRunsModeDrawing)
+{
+    const int qix = find_mode("qix"), lissie = find_mode("lissie");
+    const Drawn steady_alone = drawn_alone(qix, 5, 160, 120, 150);
+    reset_mode_driver();
+    announce_screens(2);
+    set_allowed_modes((1u << qix) | (1u << lissie));
+    {
+        LoggedWindow steady(160, 120, 0), changing(120, 90, 1);
+        start_run_at(steady.run(), 5, qix);
+        start_run_at(changing.run(), 6, qix);
+        for (int i = 0; i < 50; ++i) {
+            steady.tick();
+            changing.tick();
+        }
+        // A change of mode: released, then the next pick, kept off the row before.
+        stop_run(changing.run());
+        start_run_next(changing.run(), 1u << qix);
+        EXPECT_EQ(changing.run()->chosen_index, lissie);
+        EXPECT_EQ(mode_catalogue[lissie].flags, ME_INITIALISED);
+        for (int i = 50; i < 100; ++i) {
+            steady.tick();
+            const size_t before = changing.drawn.log.size();
+            EXPECT_EQ(changing.tick(), 10);
+            EXPECT_GT(changing.drawn.log.size(), before) << "lissie draws nothing at tick " << i;
+        }
+        // And back to qix with no stop between: lissie goes, qix starts again on screen 1.
+        start_run_row(changing.run(), qix);
+        EXPECT_EQ(mode_catalogue[lissie].flags, 0u) << "lissie was not released";
+        for (int i = 100; i < 150; ++i) {
+            steady.tick();
+            changing.tick();
+        }
+        expect_same(steady.result(), steady_alone, "the run that kept its mode");
+    }
+    EXPECT_EQ(mode_catalogue[qix].flags, 0u);
+}
+
+TEST_F(DriverRuns, ScreensAreAnnouncedAndHeldByOpenRuns)
+{
+    struct Case {
+        int announced, screen, num_screens;
+    } cases[] = {{1, 0, 1}, {3, 0, 3}, {3, 2, 3}, {1, 2, 3}};
+    for (const Case& c : cases) {
+        announce_screens(c.announced);
+        RunCanvas window(32, 24, c.screen);
+        start_run_at(window.run(), 1, find_mode("qix"));
+        EXPECT_EQ(window.run()->mode_info.screen, c.screen);
+        EXPECT_EQ(window.run()->mode_info.num_screens, c.num_screens) << c.announced << " announced";
+    }
+    announce_screens(0);
+    EXPECT_EQ(announced_screens(), 1);
+    EXPECT_EQ(get_mode_info(1, nullptr, false), nullptr) << "the default run is screen 0 alone";
+
+    EXPECT_EQ(free_screen_index(), 0);
+    auto a = std::make_unique<RunCanvas>(16, 16, free_screen_index());
+    auto b = std::make_unique<RunCanvas>(16, 16, free_screen_index());
+    EXPECT_EQ(a->run()->screen, 0);
+    EXPECT_EQ(b->run()->screen, 1);
+    EXPECT_EQ(free_screen_index(), 2);
+    a.reset();
+    EXPECT_EQ(free_screen_index(), 0);
+    {
+        // The default run holds screen 0 while its mode runs.
+        SurfaceCanvas surface(16, 16);
+        start_mode_at(1, find_mode("qix"));
+        EXPECT_EQ(free_screen_index(), 2);
+        stop_mode();
+        EXPECT_EQ(free_screen_index(), 0);
+    }
+}
+
+TEST_F(DriverRuns, AStartForASecondPicksWithOneDrawAvoidingRowsWhileOthersAreAllowed)
+{
+    // Seeded with 1 the pick's draw is 48270: 48270 % 29 = 14, 48270 % 28 = 26, 48270 % 2 = 0.
+    const int hop = find_mode("hop"), turtle = find_mode("turtle"), qix = find_mode("qix"),
+              lissie = find_mode("lissie");
+    struct Case {
+        const char* what;
+        ModeSet allowed, avoid;
+        int required, row;
+    } cases[] = {
+        {"every row", kAllModes, 0, -1, hop},
+        {"hop avoided", kAllModes, 1u << hop, -1, turtle},
+        {"of two, the first avoided", (1u << qix) | (1u << lissie), 1u << lissie, -1, qix},
+        {"of two, both avoided", (1u << qix) | (1u << lissie), (1u << qix) | (1u << lissie), -1, lissie},
+        {"a required row wins", kAllModes, 1u << qix, qix, qix},
+    };
+    for (const Case& c : cases) {
+        set_allowed_modes(c.allowed);
+        require_mode_row(c.required);
+        {
+            RunCanvas window(48, 32, 0);
+            start_run_for_second(window.run(), 1, c.avoid);
+            EXPECT_EQ(window.run()->chosen_index, c.row) << c.what;
+            EXPECT_EQ(window.run()->current_mode, &mode_catalogue[c.row]) << c.what;
+            EXPECT_EQ(chosen_mode_index(), c.row) << c.what;
+        }
+        reset_mode_driver();
+    }
+}
+
+TEST_F(DriverRuns, TheChosenRowIsTheLatestRunsAndOutlivesIt)
+{
+    const int qix = find_mode("qix"), blot = find_mode("blot");
+    {
+        RunCanvas first(32, 24, 0);
+        start_run_at(first.run(), 3, qix);
+        EXPECT_EQ(chosen_mode_index(), qix);
+        EXPECT_EQ(current_mode_entry(), &mode_catalogue[qix]);
+        {
+            RunCanvas second(32, 24, 1);
+            start_run_at(second.run(), 3, blot);
+            EXPECT_EQ(chosen_mode_index(), blot);
+            EXPECT_EQ(current_mode_entry(), &mode_catalogue[blot]);
+        }
+        // The latest run is closed: its row stays, its mode is gone.
+        EXPECT_EQ(chosen_mode_index(), blot);
+        EXPECT_EQ(current_mode_entry(), nullptr);
+        EXPECT_EQ(mode_catalogue[qix].flags, ME_INITIALISED);
+    }
+    EXPECT_EQ(mode_catalogue[qix].flags, 0u);
+}
+
+TEST_F(DriverRuns, TheDefaultRunsReleaseSparesARowAnotherRunHas)
+{
+    ModeEntry& qix = mode_catalogue[find_mode("qix")];
+    RunCanvas window(64, 48, 1);
+    start_run_at(window.run(), 2, find_mode("qix"));
+    ModeInfo mi{};
+    run_release_hook(&qix, &mi);
+    EXPECT_EQ(qix.flags, ME_INITIALISED);
+    EXPECT_EQ(mi.mode_entry, &qix);
+    const uint64_t before = xdraw::gdi_calls;
+    tick_run(window.run());
+    EXPECT_GT(xdraw::gdi_calls, before) << "the other run's qix lost its state";
 }
 
 } // namespace

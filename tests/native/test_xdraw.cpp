@@ -10,6 +10,7 @@
 
 #include "softgdi/softgdi.h"
 #include "tests/native/toolkit/marks.h"
+#include "tools/canvas_run.h"
 #include "xdraw/Xapi.h"
 #include "xdraw/color.h"
 #include "xdraw/utils.h"
@@ -455,6 +456,181 @@ TEST_F(Surface, WindowAttributes)
     EXPECT_EQ(a.root, canvas.window());
     EXPECT_EQ(a.x, 0);
     EXPECT_EQ(a.further[13], 0);
+}
+
+// Two windows' surfaces alive at once, each with its own canvas, objects and
+// call log.
+class TwoSurfaces : public ::testing::Test {
+protected:
+    struct Side {
+        Side(int width, int height) : canvas(width, height), rect{0, 0, width, height} {}
+        DrawingSurface surface{};
+        softgdi::Canvas canvas;
+        RECT rect;
+        std::vector<std::string> log;
+    };
+    void SetUp() override
+    {
+        build_colour_table(64, 1.0);
+        baseline = softgdi::live_objects();
+        for (Side* side : {&a, &b}) {
+            ActiveSurface active(&side->surface);
+            xdraw::set_call_log(&side->log);
+            attach_drawing_surface(side->canvas.window(), side->rect, side->canvas.dc());
+        }
+    }
+    void TearDown() override
+    {
+        for (Side* side : {&a, &b}) {
+            ActiveSurface active(&side->surface);
+            release_drawing_surface();
+            xdraw::set_call_log(nullptr);
+        }
+    }
+    // Sets the foreground and fills a small square, on one side.
+    static void paint(Side& side, unsigned long index, int x)
+    {
+        ActiveSurface active(&side.surface);
+        XSetForeground(nullptr, side.canvas.dc(), index);
+        XFillRectangle(nullptr, nullptr, side.canvas.dc(), x, 0, 2, 2);
+    }
+    // The lines of a first foreground change to `index` and its fill at x,
+    // when the side has made `made` objects before.
+    static std::vector<std::string> first_paint_lines(int index, int x, int made)
+    {
+        const std::string colour = std::to_string(marks::table_colour(index));
+        return {"CreatePen 0 0 " + colour,
+                "SelectObject " + std::to_string(made + 1),
+                "CreateSolidBrush " + colour,
+                "SelectObject " + std::to_string(made + 2),
+                "Rectangle " + std::to_string(x) + " 0 " + std::to_string(x + 2) + " 2"};
+    }
+    int objects() const { return softgdi::live_objects() - baseline; }
+
+    Side a{24, 16}, b{30, 12};
+    int baseline = 0;
+};
+
+TEST_F(TwoSurfaces, ReleasingOneLeavesTheOthersSelectedObjectsIntact)
+{
+    // The same colour on both sides: each side makes its own pen and brush.
+    paint(a, 5, 0);
+    paint(a, 9, 4);
+    paint(b, 9, 0);
+    EXPECT_EQ(objects(), (2 * 2 + 1) + (2 * 1 + 1));  // a: 5, 9 and white's pen; b: 9 and white's pen
+    {
+        ActiveSurface active(&a.surface);
+        release_drawing_surface();
+    }
+    EXPECT_EQ(objects(), 2 * 1 + 1) << "releasing a left objects of its own or deleted b's";
+    // b's pen and brush of colour 9 are still selected and draw, with no call to make or select anything.
+    b.log.clear();
+    {
+        ActiveSurface active(&b.surface);
+        XDrawLine(nullptr, nullptr, b.canvas.dc(), 0, 10, 20, 10);
+        XFillRectangle(nullptr, nullptr, b.canvas.dc(), 10, 2, 3, 3);
+    }
+    EXPECT_EQ(b.canvas.pixel(5, 10), marks::table_colour(9));
+    EXPECT_EQ(b.canvas.pixel(11, 3), marks::table_colour(9));
+    EXPECT_EQ(b.log, (std::vector<std::string>{"MoveToEx 0 10", "LineTo 20 10", "Rectangle 10 2 13 5"}));
+}
+
+TEST_F(TwoSurfaces, EachLogNumbersItsOwnObjectsAndHoldsOnlyItsCalls)
+{
+    paint(a, 5, 0);
+    paint(b, 7, 0);
+    paint(a, 7, 4);
+    const std::vector<std::string> attach = {"CreatePen 0 0 16777215", "SelectObject 1"};
+    std::vector<std::string> expected_a = attach, expected_b = attach;
+    for (const std::string& line : first_paint_lines(5, 0, 1))
+        expected_a.push_back(line);
+    for (const std::string& line : first_paint_lines(7, 4, 3))
+        expected_a.push_back(line);
+    for (const std::string& line : first_paint_lines(7, 0, 1))
+        expected_b.push_back(line);
+    EXPECT_EQ(a.log, expected_a);
+    EXPECT_EQ(b.log, expected_b);
+    EXPECT_EQ(a.canvas.pixel(0, 0), marks::table_colour(5));
+    EXPECT_EQ(b.canvas.pixel(0, 0), marks::table_colour(7));
+    EXPECT_EQ(b.canvas.pixel(4, 0), RGB(0, 0, 0)) << "a's fill landed on b";
+}
+
+TEST_F(TwoSurfaces, ClearAndAttributesAnswerForTheActiveSurface)
+{
+    for (Side* side : {&a, &b}) {
+        ActiveSurface active(&side->surface);
+        XSetForeground(nullptr, side->canvas.dc(), 64);
+        XFillRectangle(nullptr, nullptr, side->canvas.dc(), 0, 0, 40, 40);
+    }
+    b.log.clear();
+    a.log.clear();
+    XWindowAttributes attributes;
+    {
+        ActiveSurface active(&b.surface);
+        XClearWindow(nullptr, nullptr);
+        XGetWindowAttributes(nullptr, nullptr, &attributes);
+    }
+    EXPECT_EQ(b.log, (std::vector<std::string>{"GetStockObject 4", "FillRect 0 0 30 12"}));
+    EXPECT_TRUE(a.log.empty());
+    EXPECT_EQ(b.canvas.pixel(29, 11), RGB(0, 0, 0));
+    EXPECT_EQ(a.canvas.pixel(0, 0), RGB(255, 255, 255)) << "b's clear reached a";
+    EXPECT_EQ(attributes.width, 30);
+    EXPECT_EQ(attributes.height, 12);
+    EXPECT_EQ(attributes.root, b.canvas.window());
+    {
+        ActiveSurface active(&a.surface);
+        XGetWindowAttributes(nullptr, nullptr, &attributes);
+    }
+    EXPECT_EQ(attributes.width, 24);
+    EXPECT_EQ(attributes.root, a.canvas.window());
+    // Outside both scopes the process's own surface is active again.
+    EXPECT_EQ(&active_drawing_surface(), &drawing_surface);
+}
+
+TEST(ColourTables, TheForegroundComesFromTheActiveTable)
+{
+    ColourTable pale = {0, nullptr, nullptr, nullptr};
+    build_colour_table(64, 1.0);
+    ColourTable* before = use_colour_table(&pale);
+    EXPECT_EQ(before, &colour_table);
+    build_colour_table(64, 0.4f);
+    EXPECT_EQ(&active_colour_table(), &pale);
+    use_colour_table(nullptr);
+    EXPECT_EQ(&active_colour_table(), &colour_table);
+    EXPECT_EQ(colour_table.red_table[0] + 0, 255);
+    EXPECT_EQ(colour_table.green_table[0] + 0, 0) << "building the pale table touched the process's own";
+
+    SurfaceCanvas surface(8, 8);
+    struct Case {
+        ColourTable* table;
+        COLORREF entry_zero;
+    } cases[] = {{&pale, RGB(255, 152, 152)}, {nullptr, RGB(255, 0, 0)}, {&pale, RGB(255, 152, 152)}};
+    for (const Case& c : cases) {
+        use_colour_table(c.table);
+        XSetForeground(nullptr, surface.dc(), 0);
+        XDrawPoint(nullptr, nullptr, surface.dc(), 1, 1);
+        EXPECT_EQ(surface.canvas().pixel(1, 1), c.entry_zero);
+    }
+    use_colour_table(nullptr);
+    free_colour_table(pale);
+    EXPECT_EQ(pale.ramp_count, 0);
+    EXPECT_EQ(pale.red_table, nullptr);
+}
+
+TEST(Generator, EachStateWordRunsItsOwnSequence)
+{
+    int32_t first = 1, second = 1;
+    seed_random(7);
+    int32_t* before = use_random_state(&first);
+    EXPECT_EQ(next_random(), 48270);
+    use_random_state(&second);
+    EXPECT_EQ(next_random(), 48270);
+    use_random_state(&first);
+    EXPECT_EQ(next_random(), 182605793);
+    use_random_state(before);
+    EXPECT_EQ(next_random(), 7 * 48271 - 1) << "the process's own state moved meanwhile";
+    EXPECT_EQ(first, 182605794);
+    EXPECT_EQ(second, 48271);
 }
 
 } // namespace
