@@ -3,14 +3,17 @@
 // drawing engine applies them (checked pixel by pixel against it by the
 // Windows comparison test):
 // - one-pixel lines: Bresenham without the last pixel, error ties going to
-//   the lower minor coordinate, clipped without changing which pixels are set;
+//   the lower minor coordinate, clipped without changing which pixels are set
+//   (a geometric pen of one pixel adds the last pixel of a slanted line);
 // - filled shapes: a pixel is inside when its integer coordinates are, with
 //   left and top edges in and right and bottom edges out (alternate rule);
 // - ellipses: the quadrant points of the integer ellipse through the box's
 //   outer pixels, arcs as the points from the start to the end direction,
 //   counter-clockwise, drawn as a one-pixel polyline (or filled, for pies);
 // - geometric pens wider than a pixel: every segment a filled quadrilateral
-//   with its end caps, every vertex its join; dashes cut the segments first.
+//   with its end caps, every vertex its join, a polygon through the corners
+//   of the two segments' faces; dashes cut the segments first (their lengths
+//   are the one thing drawn only approximately).
 // Everything is clipped to the frame before any loop runs, and every pixel
 // set marks its tile as painted.
 #include "softgdi/softgdi.h"
@@ -390,89 +393,150 @@ void fill_disc(Context* dc, long long x, long long y, int width, COLORREF c)
     fill_ellipse_box(dc, x - width / 2, y - width / 2, width, width, c);
 }
 
-// One segment of a wide pen. Along an axis it is the box of the pen's width
-// (the half below or right of the line rounded down), lengthened by half the
-// width at a square cap. Otherwise a quadrilateral whose corners are the end
-// points moved across the line by the two halves of the width, each half
-// rounded to whole pixels separately (the wider one on the right-hand side).
-// Round caps add a disc at the end.
-void wide_segment(Context* dc, const Object* pen, POINT a, POINT b, bool cap_start, bool cap_end)
+// The two corners of a wide segment's flat end: side 0 on the right of the
+// segment's direction as the screen shows it (y downward), side 1 on its left.
+struct Face {
+    POINT side[2];
+};
+
+// One segment of a wide pen from a to b (a != b), and its two end faces.
+// Along an axis it is the box of the pen's width (the half below or right of
+// the line rounded down), lengthened by half the width at a square cap.
+// Otherwise a quadrilateral whose corners are the end points moved across
+// the line by the two halves of the width, each half rounded to whole pixels
+// separately (the wider one on side 1).
+//
+// The faces are those of the segment without square caps, where the joins
+// take them: the corners at each end, except that a box's end face stands one
+// pixel back from b, on its last row or column of pixels.
+struct WideSegment {
+    POINT corner[4];  // start side 0, start side 1, end side 1, end side 0
+    bool box;         // along an axis: corner[0] and corner[2] are opposite box corners
+    POINT end_step;   // for a box, the unit step from a to b; else (0, 0)
+    Face start() const { return Face{{corner[0], corner[1]}}; }
+    Face end() const
+    {
+        return Face{{{corner[3].x - end_step.x, corner[3].y - end_step.y},
+                     {corner[2].x - end_step.x, corner[2].y - end_step.y}}};
+    }
+};
+
+WideSegment wide_segment_shape(POINT a, POINT b, int width, bool square_start, bool square_end)
+{
+    const long long dx = static_cast<long long>(b.x) - a.x, dy = static_cast<long long>(b.y) - a.y;
+    WideSegment s;
+    s.box = dx == 0 || dy == 0;
+    s.end_step = {s.box ? (dx > 0) - (dx < 0) : 0, s.box ? (dy > 0) - (dy < 0) : 0};
+    if (dy == 0) {
+        LONG left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+        const LONG top = a.y - width / 2, bottom = top + width;
+        if ((square_start && dx > 0) || (square_end && dx < 0))
+            left -= width / 2;
+        if ((square_end && dx > 0) || (square_start && dx < 0))
+            right += width / 2;
+        const LONG first = dx > 0 ? left : right, last = dx > 0 ? right : left;
+        s.corner[0] = {first, bottom};
+        s.corner[1] = {first, top};
+        s.corner[2] = {last, top};
+        s.corner[3] = {last, bottom};
+        if (dx < 0)
+            std::swap(s.corner[0], s.corner[1]), std::swap(s.corner[2], s.corner[3]);
+        return s;
+    }
+    if (dx == 0) {
+        LONG top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+        const LONG left = a.x - width / 2, right = left + width;
+        if ((square_start && dy > 0) || (square_end && dy < 0))
+            top -= width / 2;
+        if ((square_end && dy > 0) || (square_start && dy < 0))
+            bottom += width / 2;
+        const LONG first = dy > 0 ? top : bottom, last = dy > 0 ? bottom : top;
+        s.corner[0] = {left, first};
+        s.corner[1] = {right, first};
+        s.corner[2] = {right, last};
+        s.corner[3] = {left, last};
+        if (dy < 0)
+            std::swap(s.corner[0], s.corner[1]), std::swap(s.corner[2], s.corner[3]);
+        return s;
+    }
+    const double length = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+    const double width_x = width * static_cast<double>(std::llabs(dy)) / length;
+    const double width_y = width * static_cast<double>(std::llabs(dx)) / length;
+    POINT narrow = {static_cast<LONG>(std::floor(width_x / 2 + 0.5)), static_cast<LONG>(std::floor(width_y / 2 + 0.5))};
+    POINT wide = {static_cast<LONG>(std::floor((width_x + 1) / 2 + 0.5)),
+                  static_cast<LONG>(std::floor((width_y + 1) / 2 + 0.5))};
+    if (dx < 0) {
+        wide.y = -wide.y;
+        narrow.y = -narrow.y;
+    }
+    if (dy < 0) {
+        std::swap(narrow, wide);
+        narrow.x = -narrow.x;
+        wide.x = -wide.x;
+    }
+    s.corner[0] = {a.x - narrow.x, a.y + narrow.y};
+    s.corner[1] = {a.x + wide.x, a.y - wide.y};
+    s.corner[2] = {b.x + wide.x, b.y - wide.y};
+    s.corner[3] = {b.x - narrow.x, b.y + narrow.y};
+    if (square_start) {
+        s.corner[0].x -= narrow.y;
+        s.corner[1].x -= narrow.y;
+        s.corner[0].y -= narrow.x;
+        s.corner[1].y -= narrow.x;
+    }
+    if (square_end) {
+        s.corner[2].x += wide.y;
+        s.corner[3].x += wide.y;
+        s.corner[2].y += wide.x;
+        s.corner[3].y += wide.x;
+    }
+    return s;
+}
+
+void fill_wide_segment(Context* dc, const WideSegment& s, COLORREF c)
+{
+    if (s.box) {
+        fill_box(dc, std::min(s.corner[0].x, s.corner[2].x), std::min(s.corner[0].y, s.corner[2].y),
+                 std::max(s.corner[0].x, s.corner[2].x), std::max(s.corner[0].y, s.corner[2].y), c);
+        return;
+    }
+    fill_polygon(dc, s.corner, 4, false, c);
+}
+
+// One segment with the caps it is given; returns its shape without square
+// caps, for the joins.
+WideSegment wide_segment(Context* dc, const Object* pen, POINT a, POINT b, bool cap_start, bool cap_end)
 {
     const COLORREF c = pen->colour;
     const int width = static_cast<int>(pen->width);
     const DWORD cap = pen->style & PS_ENDCAP_MASK;
     const bool square_start = cap_start && cap == PS_ENDCAP_SQUARE, square_end = cap_end && cap == PS_ENDCAP_SQUARE;
-    const long long dx = static_cast<long long>(b.x) - a.x, dy = static_cast<long long>(b.y) - a.y;
-    if (dx == 0 && dy == 0) {
-        if (cap == PS_ENDCAP_ROUND && cap_start)
-            fill_disc(dc, a.x, a.y, width, c);
-        return;
-    }
-    if (dy == 0) {
-        long long left = std::min(a.x, b.x), right = std::max(a.x, b.x);
-        const long long top = a.y - width / 2;
-        if ((square_start && dx > 0) || (square_end && dx < 0))
-            left -= width / 2;
-        if ((square_end && dx > 0) || (square_start && dx < 0))
-            right += width / 2;
-        fill_box(dc, left, top, right, top + width, c);
-    } else if (dx == 0) {
-        long long top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
-        const long long left = a.x - width / 2;
-        if ((square_start && dy > 0) || (square_end && dy < 0))
-            top -= width / 2;
-        if ((square_end && dy > 0) || (square_start && dy < 0))
-            bottom += width / 2;
-        fill_box(dc, left, top, left + width, bottom, c);
-    } else {
-        const double length = std::sqrt(static_cast<double>(dx * dx + dy * dy));
-        const double width_x = width * static_cast<double>(std::llabs(dy)) / length;
-        const double width_y = width * static_cast<double>(std::llabs(dx)) / length;
-        POINT narrow = {static_cast<LONG>(std::floor(width_x / 2 + 0.5)),
-                        static_cast<LONG>(std::floor(width_y / 2 + 0.5))};
-        POINT wide = {static_cast<LONG>(std::floor((width_x + 1) / 2 + 0.5)),
-                      static_cast<LONG>(std::floor((width_y + 1) / 2 + 0.5))};
-        if (dx < 0) {
-            wide.y = -wide.y;
-            narrow.y = -narrow.y;
-        }
-        if (dy < 0) {
-            std::swap(narrow, wide);
-            narrow.x = -narrow.x;
-            wide.x = -wide.x;
-        }
-        POINT corners[4] = {{a.x - narrow.x, a.y + narrow.y},
-                            {a.x + wide.x, a.y - wide.y},
-                            {b.x + wide.x, b.y - wide.y},
-                            {b.x - narrow.x, b.y + narrow.y}};
-        if (square_start) {
-            corners[0].x -= narrow.y;
-            corners[1].x -= narrow.y;
-            corners[0].y -= narrow.x;
-            corners[1].y -= narrow.x;
-        }
-        if (square_end) {
-            corners[2].x += wide.y;
-            corners[3].x += wide.y;
-            corners[2].y += wide.x;
-            corners[3].y += wide.x;
-        }
-        fill_polygon(dc, corners, 4, false, c);
-    }
+    const WideSegment plain = wide_segment_shape(a, b, width, false, false);
+    fill_wide_segment(dc, square_start || square_end ? wide_segment_shape(a, b, width, square_start, square_end) : plain, c);
     if (cap == PS_ENDCAP_ROUND) {
         if (cap_start)
             fill_disc(dc, a.x, a.y, width, c);
         if (cap_end)
             fill_disc(dc, b.x, b.y, width, c);
     }
+    return plain;
 }
 
-// A mitre reaching further from the vertex than this many half widths is cut to a bevel.
-constexpr double kMiterLimit = 10.0;
+// A mitre whose point lies further from the vertex than this many pen
+// widths is cut to a bevel (a limit of 10 on the ratio of the mitre's length
+// to the pen's width, measured to the point the join's corners give).
+constexpr double kMiterReach = 5.0;
 
-// The join of two wide segments meeting at b: a disc, the triangle between
-// their outer corners (bevel), or that triangle extended to the mitre point.
-void wide_join(Context* dc, const Object* pen, POINT a, POINT b, POINT c)
+long long cross(long long ax, long long ay, long long bx, long long by) { return ax * by - ay * bx; }
+
+// The join at b of the segment from a, ending in face `in`, and the segment
+// to c, starting with face `out`: a disc for round joins; otherwise the
+// polygon through the inner corner of `in`, the inner corner of `out`, the
+// outer corner of `in`, for a mitre the point where the two outer sides
+// meet, and the outer corner of `out`. That polygon crosses itself; filled by
+// the winding rule it covers the bevel outside the vertex and the wedge
+// between the two faces inside it.
+void wide_join(Context* dc, const Object* pen, POINT a, POINT b, POINT c, const Face& in, const Face& out)
 {
     const COLORREF colour = pen->colour;
     const int width = static_cast<int>(pen->width);
@@ -481,36 +545,30 @@ void wide_join(Context* dc, const Object* pen, POINT a, POINT b, POINT c)
         fill_disc(dc, b.x, b.y, width, colour);
         return;
     }
-    const double d1x = b.x - a.x, d1y = b.y - a.y, d2x = c.x - b.x, d2y = c.y - b.y;
-    const double l1 = std::sqrt(d1x * d1x + d1y * d1y), l2 = std::sqrt(d2x * d2x + d2y * d2y);
-    if (l1 == 0 || l2 == 0)
+    const long long d1x = static_cast<long long>(b.x) - a.x, d1y = static_cast<long long>(b.y) - a.y;
+    const long long d2x = static_cast<long long>(c.x) - b.x, d2y = static_cast<long long>(c.y) - b.y;
+    const long long turn = cross(d1x, d1y, d2x, d2y);
+    if (turn == 0)
         return;
-    const double half = width / 2.0;
-    const double cross = d1x * d2y - d1y * d2x;
-    if (cross == 0)
-        return;
-    // The outer side is the one the path turns away from.
-    const double side = cross > 0 ? -1.0 : 1.0;
-    const double n1x = -d1y / l1 * half * side, n1y = d1x / l1 * half * side;
-    const double n2x = -d2y / l2 * half * side, n2y = d2x / l2 * half * side;
-    POINT corners[4];
+    // The outer side is the one the path turns away from: a positive turn
+    // bends to the right as the screen shows it.
+    const int outer = turn > 0 ? 1 : 0;
+    const POINT p = in.side[outer], q = out.side[outer];
+    POINT corners[5];
     int count = 0;
-    corners[count++] = {b.x, b.y};
-    corners[count++] = {static_cast<LONG>(std::lround(b.x + n1x)), static_cast<LONG>(std::lround(b.y + n1y))};
+    corners[count++] = in.side[1 - outer];
+    corners[count++] = out.side[1 - outer];
+    corners[count++] = p;
     if (join == PS_JOIN_MITER) {
-        // Where the two outer edges meet, unless the mitre would be too long.
-        const double u1x = d1x / l1, u1y = d1y / l1, u2x = d2x / l2, u2y = d2y / l2;
-        const double cosine = u1x * u2x + u1y * u2y;
-        const double miter = half / std::sqrt(std::max(1e-12, (1 + cosine) / 2));
-        if (miter <= kMiterLimit * half) {
-            const double bisx = n1x + n2x, bisy = n1y + n2y;
-            const double bl = std::sqrt(bisx * bisx + bisy * bisy);
-            if (bl > 0)
-                corners[count++] = {static_cast<LONG>(std::lround(b.x + bisx / bl * miter)),
-                                    static_cast<LONG>(std::lround(b.y + bisy / bl * miter))};
-        }
+        // Where the outer side through p along the first segment meets the
+        // one through q along the second.
+        const double t = static_cast<double>(cross(q.x - p.x, q.y - p.y, d2x, d2y)) / static_cast<double>(turn);
+        const double mx = p.x + t * static_cast<double>(d1x), my = p.y + t * static_cast<double>(d1y);
+        const double ex = mx - b.x, ey = my - b.y, reach = kMiterReach * width;
+        if (ex * ex + ey * ey <= reach * reach)
+            corners[count++] = {static_cast<LONG>(std::floor(mx + 0.5)), static_cast<LONG>(std::floor(my + 0.5))};
     }
-    corners[count++] = {static_cast<LONG>(std::lround(b.x + n2x)), static_cast<LONG>(std::lround(b.y + n2y))};
+    corners[count++] = q;
     fill_polygon(dc, corners, count, true, colour);
 }
 
@@ -538,6 +596,19 @@ void dashed(POINT a, POINT b, int on, int off, long long* phase, Draw draw)
     }
 }
 
+std::vector<POINT> path_buffer;
+std::vector<WideSegment> segment_buffer;
+
+// A wide path of no length: the disc of a round cap when it is open, of a
+// round join when it is closed, else nothing.
+void wide_dot(Context* dc, const Object* pen, POINT p, bool closed)
+{
+    const bool round = closed ? (pen->style & PS_JOIN_MASK) == PS_JOIN_ROUND
+                              : (pen->style & PS_ENDCAP_MASK) == PS_ENDCAP_ROUND;
+    if (round)
+        fill_disc(dc, p.x, p.y, static_cast<int>(pen->width), pen->colour);
+}
+
 // Draws the polyline through points with the pen selected in dc; closed
 // joins the last point to the first.
 void pen_lines(Context* dc, const POINT* points, int count, bool closed)
@@ -550,13 +621,14 @@ void pen_lines(Context* dc, const POINT* points, int count, bool closed)
     const int segments = closed ? count : count - 1;
     if (!is_wide(pen)) {
         long long phase = 0;
-        // A geometric pen of one pixel sets the end pixel as well; a cosmetic one does not.
+        // A geometric pen of one pixel also sets the end pixel of a slanted
+        // segment (not of one along an axis); a cosmetic pen never does.
         const bool end_pixel = (pen->style & PS_TYPE_MASK) == PS_GEOMETRIC;
         for (int i = 0; i < segments; ++i) {
             const POINT a = points[i], b = points[(i + 1) % count];
             if (!on) {
                 thin_line(dc, a.x, a.y, b.x, b.y, pen->colour, EveryPixel());
-                if (end_pixel && (a.x != b.x || a.y != b.y))
+                if (end_pixel && a.x != b.x && a.y != b.y)
                     put(dc, b.x, b.y, pen->colour);
                 continue;
             }
@@ -569,20 +641,42 @@ void pen_lines(Context* dc, const POINT* points, int count, bool closed)
         }
         return;
     }
-    long long phase = 0;
-    for (int i = 0; i < segments; ++i) {
-        const POINT a = points[i], b = points[(i + 1) % count];
-        const bool first = !closed && i == 0, last = !closed && i == segments - 1;
-        if (!on) {
-            wide_segment(dc, pen, a, b, first || segments == 1, last || segments == 1);
-        } else {
-            dashed(a, b, on, off, &phase, [&](POINT p, POINT q) { wide_segment(dc, pen, p, q, true, true); });
+    if (on) {
+        long long phase = 0;
+        for (int i = 0; i < segments; ++i) {
+            const POINT a = points[i], b = points[(i + 1) % count];
+            dashed(a, b, on, off, &phase, [&](POINT p, POINT q) {
+                if (p.x != q.x || p.y != q.y)
+                    wide_segment(dc, pen, p, q, true, true);
+                else
+                    wide_dot(dc, pen, p, false);
+            });
         }
-    }
-    if (on)
         return;
-    for (int i = 1; i < (closed ? count + 1 : count - 1); ++i)
-        wide_join(dc, pen, points[(i - 1) % count], points[i % count], points[(i + 1) % count]);
+    }
+    // Segments of no length are skipped; each vertex joins the segments on either side of it.
+    std::vector<POINT>& path = path_buffer;
+    path.clear();
+    for (int i = 0; i < count; ++i)
+        if (path.empty() || points[i].x != path.back().x || points[i].y != path.back().y)
+            path.push_back(points[i]);
+    if (closed && path.size() > 1 && path.front().x == path.back().x && path.front().y == path.back().y)
+        path.pop_back();
+    const int n = static_cast<int>(path.size());
+    if (n == 1) {
+        wide_dot(dc, pen, path[0], closed);
+        return;
+    }
+    const int pieces = closed ? n : n - 1;
+    std::vector<WideSegment>& shapes = segment_buffer;
+    shapes.clear();
+    for (int i = 0; i < pieces; ++i)
+        shapes.push_back(wide_segment(dc, pen, path[i], path[(i + 1) % n], !closed && i == 0,
+                                      !closed && i == pieces - 1));
+    for (int i = closed ? 0 : 1; i < pieces; ++i) {
+        const int before = (i + pieces - 1) % pieces;
+        wide_join(dc, pen, path[before], path[i], path[(i + 1) % n], shapes[before].end(), shapes[i].start());
+    }
 }
 
 // ---- Ellipses --------------------------------------------------------------
@@ -823,7 +917,9 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
             fill_box(dc, r.left, r.top, r.right - 1, r.bottom - 1, dc->brush->colour);
     }
     if (outline && r.right > r.left && r.bottom > r.top) {
-        const POINT corners[4] = {{r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}, {r.left, r.top},
+        // Counter-clockwise as the screen shows it, as the platform goes round:
+        // the joins of a wide pen depend on the direction.
+        const POINT corners[4] = {{r.left, r.top}, {r.left, r.bottom - 1}, {r.right - 1, r.bottom - 1},
                                   {r.right - 1, r.top}};
         pen_lines(dc, corners, 4, true);
     }

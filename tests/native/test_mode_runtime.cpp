@@ -281,10 +281,10 @@ TEST(Driver, HookRunnersKeepOneModeCurrent)
 struct Drawn {
     std::vector<std::string> log;
     std::vector<int> periods;
-    std::vector<uint32_t> pixels;  // the frame's words
+    std::vector<uint32_t> pixels;
 };
 
-std::vector<uint32_t> frame_words(const softgdi::Canvas& canvas)
+std::vector<uint32_t> pixels_of(const softgdi::Canvas& canvas)
 {
     return std::vector<uint32_t>(canvas.pixels(), canvas.pixels() + canvas.width() * canvas.height());
 }
@@ -301,7 +301,7 @@ Drawn drawn_alone(int row, int seed, int width, int height, int ticks)
             run.tick();
             d.log.insert(d.log.end(), run.calls().begin(), run.calls().end());
         }
-        d.pixels = frame_words(run.canvas());
+        d.pixels = pixels_of(run.canvas());
     }
     // ModeRun answers marks, not periods: take them from a run of the same start.
     reset_mode_driver();
@@ -323,7 +323,7 @@ struct LoggedWindow {
     }
     const Drawn& result()
     {
-        drawn.pixels = frame_words(window.canvas());
+        drawn.pixels = pixels_of(window.canvas());
         return drawn;
     }
     Drawn drawn;
@@ -410,7 +410,7 @@ TEST_F(DriverRuns, TheDefaultRunAndAnOpenedRunDrawSideBySide)
             got.log.insert(got.log.end(), one.calls().begin(), one.calls().end());
             other.tick();
         }
-        got.pixels = frame_words(one.canvas());
+        got.pixels = pixels_of(one.canvas());
         got.periods = qix_alone.periods;  // ModeRun answers no periods; the other's are checked
         expect_same(other.result(), rotor_alone, "rotor");
     }

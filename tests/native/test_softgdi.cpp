@@ -153,12 +153,91 @@ TEST(SoftGdiLines, ClippingKeepsThePixelsOfTheWholeLine)
     }
 }
 
-TEST(SoftGdiLines, GeometricPensOfOnePixelKeepTheEndPixel)
+// A geometric pen of one pixel (or of width 0) keeps the end pixel of a
+// slanted line, not of one along an axis.
+TEST(SoftGdiLines, GeometricPensOfOnePixelKeepTheEndOfSlantedLinesOnly)
 {
-    Drawing d(20, 20, geometric(PS_ENDCAP_FLAT | PS_JOIN_MITER, 1, kWhite), nullptr);
-    d.line(2, 2, 9, 5);
-    EXPECT_EQ(lit(d.canvas).size(), 8u);
-    EXPECT_EQ(d.canvas.pixel(9, 5), kWhite);
+    struct Case {
+        DWORD width;
+        int x2, y2;
+        bool end_pixel;
+    } cases[] = {
+        {1, 9, 5, true},  {1, 3, 12, true}, {0, 1, 1, true},  {1, 13, 9, true},   // slanted, steep, diagonal
+        {1, 12, 2, false}, {1, 2, 12, false}, {0, 0, 2, false}, {1, 2, 0, false},  // along the axes
+    };
+    for (const Case& c : cases) {
+        Drawing d(20, 20, geometric(PS_ENDCAP_FLAT | PS_JOIN_MITER, c.width, kWhite), nullptr);
+        d.line(2, 2, c.x2, c.y2);
+        const size_t steps = static_cast<size_t>(std::max(std::abs(c.x2 - 2), std::abs(c.y2 - 2)));
+        const std::string name = "to (" + std::to_string(c.x2) + "," + std::to_string(c.y2) + ")";
+        EXPECT_EQ(lit(d.canvas).size(), steps + (c.end_pixel ? 1 : 0)) << name;
+        EXPECT_EQ(d.canvas.pixel(c.x2, c.y2), c.end_pixel ? kWhite : kBlack) << name;
+    }
+}
+
+// The joins of wide outlines as the platform draws them, from closed
+// triangles it was seen to draw: how many pixels it sets, and the pixels
+// where a join is easy to get wrong (set: true; left black: false).
+TEST(SoftGdiLines, WideJoinsCoverWhatThePlatformCovers)
+{
+    struct Spot {
+        int x, y;
+        bool set;
+    };
+    struct Case {
+        const char* what;
+        DWORD width, join;
+        POINT corners[3];
+        size_t lit;
+        std::vector<Spot> spots;
+    } cases[] = {
+        {"a short upward segment: its end face stands a pixel back", 5, PS_JOIN_MITER,
+         {{16, 21}, {16, 20}, {24, 20}}, 65, {{16, 23, true}}},
+        {"down then left: the inner corners make no spur", 6, PS_JOIN_MITER,
+         {{40, 37}, {40, 40}, {38, 40}}, 67, {{42, 29, false}, {40, 32, false}, {34, 41, false}, {33, 42, false}}},
+        {"a sharp turn whose mitre reaches under five widths keeps it", 7, PS_JOIN_MITER,
+         {{43, 38}, {40, 40}, {47, 33}}, 186, {{16, 60, true}, {30, 46, true}, {46, 32, false}, {47, 33, false}}},
+        {"a narrow spike: the mitre point of the corners' sides", 5, PS_JOIN_MITER,
+         {{10, 10}, {30, 12}, {10, 14}}, 190, {{8, 7, true}, {10, 9, true}, {10, 16, true}}},
+        {"bevels between the faces' corners", 4, PS_JOIN_BEVEL,
+         {{10, 10}, {20, 25}, {30, 12}}, 236, {{11, 8, true}, {31, 13, true}, {19, 26, true}}},
+        {"short sides", 3, PS_JOIN_MITER,
+         {{10, 10}, {20, 11}, {12, 16}}, 94, {{8, 8, true}, {25, 10, true}, {11, 17, false}, {12, 18, true}}},
+    };
+    for (const Case& c : cases) {
+        Drawing d(80, 80, geometric(PS_ENDCAP_FLAT | c.join, c.width, kWhite),
+                  static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+        Polygon(d.dc(), c.corners, 3);
+        EXPECT_EQ(lit(d.canvas).size(), c.lit) << c.what;
+        for (const Spot& spot : c.spots)
+            EXPECT_EQ(d.canvas.pixel(spot.x, spot.y), spot.set ? kWhite : kBlack)
+                << c.what << ": (" << spot.x << "," << spot.y << ")";
+    }
+}
+
+// A wide outline of a single point: a round cap's disc when the path is
+// open, a round join's when it is closed.
+TEST(SoftGdiLines, AWidePathOfOnePointIsARoundCapOrJoin)
+{
+    struct Case {
+        DWORD cap, join;
+        bool closed;
+        bool dot;
+    } cases[] = {
+        {PS_ENDCAP_ROUND, PS_JOIN_MITER, false, true},  {PS_ENDCAP_FLAT, PS_JOIN_ROUND, false, false},
+        {PS_ENDCAP_FLAT, PS_JOIN_ROUND, true, true},    {PS_ENDCAP_ROUND, PS_JOIN_MITER, true, false},
+        {PS_ENDCAP_ROUND, PS_JOIN_ROUND, true, true},   {PS_ENDCAP_FLAT, PS_JOIN_MITER, true, false},
+    };
+    for (const Case& c : cases) {
+        Drawing d(40, 40, geometric(c.cap | c.join, 5, kWhite), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+        const POINT point[2] = {{20, 20}, {20, 20}};
+        if (c.closed)
+            Polygon(d.dc(), point, 2);
+        else
+            d.line(20, 20, 20, 20);
+        EXPECT_EQ(lit(d.canvas).size(), c.dot ? 21u : 0u)
+            << "cap " << c.cap << " join " << c.join << (c.closed ? " closed" : " open");
+    }
 }
 
 TEST(SoftGdiLines, WidePenCoversItsWidthAcrossTheLine)
@@ -243,6 +322,24 @@ TEST(SoftGdiRectangles, OutlineAndFillExtents)
     Drawing hollow(16, 14, CreatePen(PS_SOLID, 0, kPen), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
     Rectangle(hollow.dc(), 3, 4, 12, 10);
     EXPECT_EQ(lit(hollow.canvas).size(), 2u * 9 + 2u * 4) << "null brush: the outline alone";
+}
+
+// A wide outline goes round counter-clockwise, as the screen shows it, which
+// decides where a bevel cuts each corner.
+TEST(SoftGdiRectangles, WideBevelledOutlineCutsTheCornersAsThePlatformDoes)
+{
+    Drawing d(45, 45, geometric(PS_ENDCAP_FLAT | PS_JOIN_BEVEL, 5, kPen),
+              static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+    Rectangle(d.dc(), 20, 20, 28, 28);
+    struct Row {
+        int y, first, last;  // the row's outline, its first and last pixel
+    } rows[] = {{18, 20, 26}, {19, 20, 27}, {20, 18, 29}, {27, 19, 29}, {28, 19, 28}, {29, 20, 27}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(d.canvas.pixel(r.first - 1, r.y), kBlack) << "row " << r.y;
+        EXPECT_EQ(d.canvas.pixel(r.first, r.y), kPen) << "row " << r.y;
+        EXPECT_EQ(d.canvas.pixel(r.last, r.y), kPen) << "row " << r.y;
+        EXPECT_EQ(d.canvas.pixel(r.last + 1, r.y), kBlack) << "row " << r.y;
+    }
 }
 
 TEST(SoftGdiRectangles, FillRectFillsLeftToRightExclusiveAndANullBrushNothing)
