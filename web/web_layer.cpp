@@ -20,7 +20,7 @@
 #include "saver/mode_choice.h"
 #include "saver/velm.h"
 #include "softgdi/softgdi.h"
-#include "xdraw/Xapi.h"
+#include "tools/canvas_run.h"
 
 namespace {
 
@@ -35,37 +35,6 @@ constexpr int kMaxSide = 16384;
 // period at every tick. Installed for the length of each call into a run.
 long long* active_clock_ms = nullptr;
 std::time_t run_clock() { return static_cast<std::time_t>(*active_clock_ms / 1000); }
-
-// A saver window's drawing side on a canvas: a drawing surface of its own
-// attached to the canvas, as SaverProc attaches one at WM_CREATE, and a driver
-// run opened on it; closed and released as at WM_DESTROY.
-class RunWindow {
-public:
-    RunWindow(int width, int height, int screen) : canvas_(width, height)
-    {
-        {
-            ActiveSurface active(&surface_);
-            attach_drawing_surface(canvas_.window(), RECT{0, 0, width, height}, canvas_.dc());
-        }
-        open_driver_run(&run_, &surface_, screen);
-    }
-    ~RunWindow()
-    {
-        close_driver_run(&run_);
-        ActiveSurface active(&surface_);
-        release_drawing_surface();
-    }
-    RunWindow(const RunWindow&) = delete;
-    RunWindow& operator=(const RunWindow&) = delete;
-
-    DriverRun* run() { return &run_; }
-    softgdi::Canvas& canvas() { return canvas_; }
-
-private:
-    softgdi::Canvas canvas_;
-    DrawingSurface surface_ = {};
-    DriverRun run_ = {};
-};
 
 class WebRun {
 public:
@@ -92,11 +61,9 @@ public:
         if (own_clock_)
             clock_ms_ += designed_period_;
         period_ = tick_run(window_.run());
-        ++ticks_;
         return period_;
     }
     int period() const { return period_; }
-    long long ticks() const { return ticks_; }
 
     // The whole frame, copied now.
     const uint32_t* frame()
@@ -165,13 +132,12 @@ private:
         }
     }
 
-    RunWindow window_;
+    RunCanvas window_;  // a saver window's canvas, drawing surface and driver run
     ModePace pace_;
     int designed_period_;
     bool own_clock_;
     long long clock_ms_;
     int period_ = 0;
-    long long ticks_ = 0;
     std::vector<uint32_t> rgba_;
     std::vector<RECT> boxes_;
     std::vector<int32_t> box_words_;
@@ -249,13 +215,6 @@ EMSCRIPTEN_KEEPALIVE int web_tick(int handle)
 {
     WebRun* run = find_run(handle);
     return run ? run->tick() : -1;
-}
-
-// The ticks the run drew since its start.
-EMSCRIPTEN_KEEPALIVE double web_ticks(int handle)
-{
-    const WebRun* run = find_run(handle);
-    return run ? static_cast<double>(run->ticks()) : -1;
 }
 
 // The whole frame: width x height RGBA pixels, rows top to bottom, valid until
