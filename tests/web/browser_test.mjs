@@ -129,6 +129,8 @@ async function main() {
   mkdirSync(work, { recursive: true });
   const render = path.join(opts.native, 'tools/render');
   const trace = path.join(opts.native, 'tests/web/maths_trace');
+  if (!existsSync(opts.chromium))
+    throw new Error(`no Chromium at ${opts.chromium}: scripts/install-deps installs Debian's`);
   for (const program of [render, trace]) {
     if (!existsSync(program))
       throw new Error(`${program} is missing: build the native tree first (scripts/test builds it before this test)`);
