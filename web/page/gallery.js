@@ -108,13 +108,12 @@ function showSingle(mode, seed, pace) {
   $('seed').value = String(seed);
   $('pace').value = String(pace);
   $('description').textContent = mode.description;
-  const paced = pace === 1 ? Math.max(mode.period, 16) : mode.period;
-  $('period').textContent = `Period: ${periodText(paced)}`;
   const { width, height } = stageSize();
   const canvas = $('view');
   canvas.width = width;
   canvas.height = height;
   const run = library.start(mode, { width, height, seed, pace });
+  $('period').textContent = `Period: ${periodText(run.period)}`;
   const context = canvas.getContext('2d');
   run.paint(context);
   const started = performance.now();
@@ -126,9 +125,12 @@ function showSingle(mode, seed, pace) {
 function route() {
   const { mode, seed, pace } = parseAddress();
   const chosen = seed ?? nowSeed();
-  if (mode)
-    return showSingle(mode, chosen, pace);
-  return showGallery(chosen);
+  if (!mode)
+    return showGallery(chosen);
+  // The address names the seed taken, so that reloading or sharing it shows the same start.
+  if (seed === null)
+    history.replaceState(null, '', address(mode, chosen, pace));
+  return showSingle(mode, chosen, pace);
 }
 
 function frame(now) {
