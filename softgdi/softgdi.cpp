@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -146,6 +147,26 @@ inline void put(Context* dc, int x, int y, COLORREF c)
     mark(dc, x, y);
 }
 
+// n words of w from p on: black as memset writes it, other colours two
+// words to a store (spans are where most of a frame's painting goes).
+void fill_words(uint32_t* p, size_t n, uint32_t w)
+{
+    if (w == 0) {
+        std::memset(p, 0, n * sizeof *p);
+        return;
+    }
+    const uint32_t pair[2] = {w, w};
+    uint32_t* end = p + n;
+    for (; end - p >= 8; p += 8) {
+        std::memcpy(p, pair, 8);
+        std::memcpy(p + 2, pair, 8);
+        std::memcpy(p + 4, pair, 8);
+        std::memcpy(p + 6, pair, 8);
+    }
+    for (; p < end; ++p)
+        *p = w;
+}
+
 // Pixels x0 .. x1 - 1 of row y.
 void fill_span(Context* dc, int y, long long x0, long long x1, COLORREF c)
 {
@@ -155,7 +176,8 @@ void fill_span(Context* dc, int y, long long x0, long long x1, COLORREF c)
     x1 = std::min<long long>(x1, dc->width);
     if (x0 >= x1)
         return;
-    std::fill_n(dc->bits + static_cast<size_t>(y) * dc->width + static_cast<size_t>(x0), x1 - x0, frame_word(c));
+    fill_words(dc->bits + static_cast<size_t>(y) * dc->width + static_cast<size_t>(x0), static_cast<size_t>(x1 - x0),
+               frame_word(c));
     uint8_t* flags = dc->painted + (y >> kTileShift) * dc->tiles_wide;
     std::fill(flags + (x0 >> kTileShift), flags + ((x1 - 1) >> kTileShift) + 1, 1);
 }
@@ -206,6 +228,57 @@ void clip_minor(long long start, int sign, long long limit, long long n, long lo
     *hi = std::min(*hi, first_step_with_offset(b + 1, n, m, bias));
 }
 
+// Steps along a one-pixel line, setting pixels and marking the tiles it
+// enters (the tile flag moves with the pixel, one tile across at a time).
+struct LineWalk {
+    uint32_t word;
+    uint32_t* p;                      // the pixel at the current step
+    ptrdiff_t major_step, minor_step;  // in words
+    uint8_t* flag;                    // the current pixel's tile flag
+    ptrdiff_t flag_major, flag_minor;  // in flags
+    int major_sign, minor_sign;
+
+    // Steps [lo, hi) with the error term's remainder at lo, all on the frame.
+    template <typename Int, typename Keep>
+    void run(long long lo, long long hi, long long remainder0, long long two_n0, long long two_m0, long long major0,
+             long long minor0, Keep keep)
+    {
+        const Int two_n = static_cast<Int>(two_n0), two_m = static_cast<Int>(two_m0);
+        Int remainder = static_cast<Int>(remainder0);
+        // Positions inside the tile, counted in the direction of travel: a
+        // step that takes one to kTileSize enters the next tile.
+        constexpr int kInTile = (1 << kTileShift) - 1;
+        int major_in = static_cast<int>(major_sign > 0 ? major0 & kInTile : kInTile - (major0 & kInTile));
+        int minor_in = static_cast<int>(minor_sign > 0 ? minor0 & kInTile : kInTile - (minor0 & kInTile));
+        *flag = 1;
+        for (long long i = lo;;) {
+            if (keep(i))
+                *p = word;
+            if (++i == hi)
+                break;
+            p += major_step;
+            bool entered = false;  // another tile, marked once the step is whole
+            if (++major_in > kInTile) {
+                major_in = 0;
+                flag += flag_major;
+                entered = true;
+            }
+            remainder += two_m;
+            if (remainder >= two_n) {
+                remainder -= two_n;
+                p += minor_step;
+                if (++minor_in > kInTile) {
+                    minor_in = 0;
+                    flag += flag_minor;
+                    entered = true;
+                }
+            }
+            if (entered)
+                *flag = 1;
+        }
+    }
+};
+
 // The one-pixel line from (x0, y0) towards (x1, y1), without its last pixel.
 // When the exact position lies halfway between two pixels, the one with the
 // lower minor coordinate is set, whichever way the line runs. `keep` is
@@ -242,32 +315,25 @@ void thin_line(Context* dc, long long x0, long long y0, long long x1, long long 
 
     // Incremental from step lo: numerator 2 i m + n - bias over 2n.
     const long long two_n = 2 * n, two_m = 2 * m;
-    long long numerator = 2 * lo * m + n - bias;
-    long long offset = numerator / two_n;
-    long long remainder = numerator % two_n;
-    const uint32_t word = frame_word(c);
-    const ptrdiff_t row = dc->width;
-    const ptrdiff_t major_step = (x_major ? 1 : row) * major_sign;
-    const ptrdiff_t minor_step = (x_major ? row : 1) * minor_sign;
-    long long major = major0 + major_sign * lo, minor = minor0 + minor_sign * offset;
-    uint32_t* p = dc->bits + (x_major ? minor * dc->width + major : major * dc->width + minor);
-    for (long long i = lo; i < hi; ++i) {
-        if (keep(i)) {
-            *p = word;
-            if (x_major)
-                mark(dc, major, minor);
-            else
-                mark(dc, minor, major);
-        }
-        p += major_step;
-        major += major_sign;
-        remainder += two_m;
-        if (remainder >= two_n) {
-            remainder -= two_n;
-            p += minor_step;
-            minor += minor_sign;
-        }
-    }
+    const long long numerator = 2 * lo * m + n - bias;
+    const long long offset = numerator / two_n;
+    const long long major = major0 + major_sign * lo, minor = minor0 + minor_sign * offset;
+    LineWalk walk;
+    walk.word = frame_word(c);
+    walk.p = dc->bits + (x_major ? minor * dc->width + major : major * dc->width + minor);
+    walk.major_step = (x_major ? 1 : dc->width) * major_sign;
+    walk.minor_step = (x_major ? dc->width : 1) * minor_sign;
+    const long long tile_x = (x_major ? major : minor) >> kTileShift, tile_y = (x_major ? minor : major) >> kTileShift;
+    walk.flag = dc->painted + tile_y * dc->tiles_wide + tile_x;
+    walk.flag_major = (x_major ? 1 : dc->tiles_wide) * major_sign;
+    walk.flag_minor = (x_major ? dc->tiles_wide : 1) * minor_sign;
+    walk.major_sign = major_sign;
+    walk.minor_sign = minor_sign;
+    // Small lines (all of them on a frame, bar freak end points) step in 32-bit arithmetic.
+    if (two_n + two_m < (1LL << 30))
+        walk.run<int32_t>(lo, hi, numerator % two_n, two_n, two_m, major, minor, keep);
+    else
+        walk.run<long long>(lo, hi, numerator % two_n, two_n, two_m, major, minor, keep);
 }
 
 struct EveryPixel {
@@ -944,8 +1010,11 @@ bool Canvas::changed() const
 
 void Canvas::take_changes(std::vector<RECT>* boxes)
 {
+    const size_t first_box = boxes->size();
     // Each run of painted tiles along a tile row becomes a box, or lengthens
-    // the box of the row above when that one spans the same columns.
+    // the box of the row above when that one spans the same columns. A run
+    // goes on over a gap narrower than a box's cost.
+    constexpr int kGapTiles = (kCallPixels - 1) / (kTileSize * kTileSize);
     constexpr size_t kNone = SIZE_MAX;
     std::vector<size_t> above(static_cast<size_t>(tiles_wide_), kNone);  // by a run's first column
     std::vector<size_t> here(static_cast<size_t>(tiles_wide_), kNone);
@@ -958,9 +1027,18 @@ void Canvas::take_changes(std::vector<RECT>* boxes)
                 continue;
             }
             const int first = tx;
-            while (tx < tiles_wide_ && flags[tx])
-                flags[tx++] = 0;
-            const LONG right = std::min(tx << kTileShift, width_);
+            int end = tx;  // one past the run's last painted tile
+            for (int gap = 0; tx < tiles_wide_ && gap <= kGapTiles; ++tx) {
+                if (flags[tx]) {
+                    flags[tx] = 0;
+                    end = tx + 1;
+                    gap = 0;
+                } else {
+                    ++gap;
+                }
+            }
+            tx = end;
+            const LONG right = std::min(end << kTileShift, width_);
             const LONG bottom = std::min((ty + 1) << kTileShift, height_);
             const size_t box = above[first];
             if (box != kNone && (*boxes)[box].right == right) {
@@ -972,6 +1050,23 @@ void Canvas::take_changes(std::vector<RECT>* boxes)
             }
         }
         above.swap(here);
+    }
+    // Many boxes cost more than one round them all when they fill it well.
+    const size_t count = boxes->size() - first_box;
+    if (count < 2)
+        return;
+    RECT all = (*boxes)[first_box];
+    long long area = 0;
+    for (size_t i = first_box; i < boxes->size(); ++i) {
+        const RECT& r = (*boxes)[i];
+        area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+        all = RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                   std::max(all.bottom, r.bottom)};
+    }
+    const long long together = kCallPixels + static_cast<long long>(all.right - all.left) * (all.bottom - all.top);
+    if (together <= static_cast<long long>(count) * kCallPixels + area) {
+        boxes->resize(first_box);
+        boxes->push_back(all);
     }
 }
 

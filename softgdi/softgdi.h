@@ -144,6 +144,10 @@ class Canvas {
 public:
     static constexpr int kTileShift = 5;
     static constexpr int kTileSize = 1 << kTileShift;
+    // Showing a box costs about as much, on top of its pixels, as copying
+    // this many pixels more (measured for a window under Wine: about 1 us a
+    // call against 0.12 ns a pixel); the boxes are chosen to keep the sum low.
+    static constexpr int kCallPixels = 8 * kTileSize * kTileSize;
 
     Canvas(int width, int height);
     ~Canvas();
@@ -162,10 +166,12 @@ public:
     const uint32_t* pixels() const { return words_.data(); }
 
     // The parts painted since the last call (or since the canvas was made),
-    // as boxes in frame coordinates that together cover every pixel painted
-    // and little else: the painted tiles, each run of them along a tile row
-    // one box, runs of the same columns in consecutive tile rows joined.
-    // Appends to `boxes` and forgets the changes.
+    // as boxes in frame coordinates that together cover every pixel painted,
+    // none overlapping another: the painted tiles, each run of them along a
+    // tile row one box (a run goes on over fewer than kCallPixels' worth of
+    // unpainted tiles), runs of the same columns in consecutive tile rows
+    // joined; or, when that costs less, one box round them all. Appends to
+    // `boxes` and forgets the changes.
     void take_changes(std::vector<RECT>* boxes);
     // Whether any pixel was painted since the last take_changes.
     bool changed() const;

@@ -512,11 +512,23 @@ std::string describe(const std::vector<RECT>& boxes)
     return s;
 }
 
-// Tiles are 32 pixels square; the frame below is 100 x 70, so the last
-// column and row of tiles are cut to 4 and 6 pixels.
+// The tiles (k, k) for k below `count`, the last cut at `bottom`.
+std::vector<RECT> diagonal_tiles(int count, LONG bottom)
+{
+    std::vector<RECT> tiles;
+    for (LONG k = 0; k < count; ++k)
+        tiles.push_back(RECT{32 * k, 32 * k, 32 * k + 32, std::min(32 * k + 32, bottom)});
+    return tiles;
+}
+
+// Tiles are 32 pixels square; the frame below is 1000 x 600, so the last
+// column and row of tiles are cut to 8 and 24 pixels. A box costs as much as
+// eight tiles of pixels, so a run goes on over up to seven unpainted tiles,
+// and boxes become one round them all when that costs less.
 TEST(SoftGdiFrame, ChangesComeAsBoxesOfPaintedTiles)
 {
     static_assert(Canvas::kTileSize == 32, "the cases below count in tiles of 32");
+    static_assert(Canvas::kCallPixels == 8 * 32 * 32, "and a box's cost in eight tiles");
     struct Case {
         const char* what;
         void (*paint)(HDC dc);
@@ -524,9 +536,9 @@ TEST(SoftGdiFrame, ChangesComeAsBoxesOfPaintedTiles)
     } cases[] = {
         {"nothing painted", [](HDC) {}, {}},
         {"one pixel", [](HDC dc) { SetPixelV(dc, 40, 33, kWhite); }, {{32, 32, 64, 64}}},
-        {"the last pixel: the box stops at the frame", [](HDC dc) { SetPixelV(dc, 99, 69, kWhite); },
-         {{96, 64, 100, 70}}},
-        {"a pixel off the frame", [](HDC dc) { SetPixelV(dc, 100, 5, kWhite); }, {}},
+        {"the last pixel: the box stops at the frame", [](HDC dc) { SetPixelV(dc, 999, 599, kWhite); },
+         {{992, 576, 1000, 600}}},
+        {"a pixel off the frame", [](HDC dc) { SetPixelV(dc, 1000, 5, kWhite); }, {}},
         {"a line along a tile row: one box",
          [](HDC dc) {
              MoveToEx(dc, 5, 40, nullptr);
@@ -542,25 +554,50 @@ TEST(SoftGdiFrame, ChangesComeAsBoxesOfPaintedTiles)
         {"two distant pixels: two boxes",
          [](HDC dc) {
              SetPixelV(dc, 1, 1, kWhite);
-             SetPixelV(dc, 98, 68, kWhite);
+             SetPixelV(dc, 998, 598, kWhite);
          },
-         {{0, 0, 32, 32}, {96, 64, 100, 70}}},
-        {"an L of three tiles: the row of two, then the one below",
+         {{0, 0, 32, 32}, {992, 576, 1000, 600}}},
+        {"seven unpainted tiles between two: one run",
          [](HDC dc) {
              SetPixelV(dc, 1, 1, kWhite);
-             SetPixelV(dc, 40, 1, kWhite);
-             SetPixelV(dc, 1, 40, kWhite);
+             SetPixelV(dc, 8 * 32 + 1, 1, kWhite);
          },
-         {{0, 0, 64, 32}, {0, 32, 32, 64}}},
-        {"a diagonal: a staircase of tiles",
+         {{0, 0, 9 * 32, 32}}},
+        {"nine unpainted tiles between two: two boxes",
+         [](HDC dc) {
+             SetPixelV(dc, 1, 1, kWhite);
+             SetPixelV(dc, 10 * 32 + 1, 1, kWhite);
+         },
+         {{0, 0, 32, 32}, {10 * 32, 0, 11 * 32, 32}}},
+        {"runs of the same columns in consecutive rows: one box",
+         [](HDC dc) {
+             for (int y : {1, 40, 70})
+                 for (int x : {300, 330, 390})
+                     SetPixelV(dc, x, y, kWhite);
+         },
+         {{288, 0, 416, 96}}},
+        {"the corners of a block of three by three tiles: one box round them, cheaper than two",
+         [](HDC dc) {
+             for (int y : {1, 65})
+                 for (int x : {1, 65})
+                     SetPixelV(dc, x, y, kWhite);
+         },
+         {{0, 0, 96, 96}}},
+        {"a short diagonal: one box round its tiles, cheaper than seven",
          [](HDC dc) {
              MoveToEx(dc, 0, 0, nullptr);
-             LineTo(dc, 70, 70);
+             LineTo(dc, 200, 200);
          },
-         {{0, 0, 32, 32}, {32, 32, 64, 64}, {64, 64, 96, 70}}},
+         {{0, 0, 224, 224}}},
+        {"a diagonal down the frame: a box a tile row, cheaper than one round them",
+         [](HDC dc) {
+             MoveToEx(dc, 0, 0, nullptr);
+             LineTo(dc, 600, 600);
+         },
+         diagonal_tiles(19, 600)},
     };
     for (const Case& c : cases) {
-        Canvas canvas(100, 70);
+        Canvas canvas(1000, 600);
         SelectObject(canvas.dc(), GetStockObject(WHITE_PEN));
         c.paint(canvas.dc());
         EXPECT_EQ(canvas.changed(), !c.expected.empty()) << c.what;
