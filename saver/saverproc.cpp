@@ -4,6 +4,13 @@
 //
 // Every saver window of the process runs a mode of its own: a drawing surface
 // and a driver run per window, made at WM_CREATE and gone at WM_DESTROY.
+//
+// A window draws by one of two routes, as the stored choice says. On the
+// frame route (the usual one) the mode paints a frame in memory, and the
+// window is shown what changed once per tick; a repaint shows the whole
+// frame, so nothing the mode drew is ever lost and the mode never redraws.
+// On the GDI route the mode draws on the window itself through the
+// platform's GDI.
 
 #include "host/quillon.h"
 
@@ -16,14 +23,17 @@
 #include "saver/modes_page.h"
 #include "saver/stored_choice.h"
 #include "saver/velm.h"
+#include "softgdi/softgdi.h"
 #include "xdraw/Xapi.h"
+#include "xdraw/present.h"
 
 namespace {
 
 // One saver window's share of the drawing layer and the driver.
 struct WindowRun {
-    DrawingSurface surface;  // what the window's mode draws on
-    DriverRun run;           // the window's mode
+    DrawingSurface surface;                  // what the window's mode draws on
+    DriverRun run;                           // the window's mode
+    std::unique_ptr<softgdi::Canvas> frame;  // what the surface paints on the frame route, else null
 };
 
 // The windows alive, each with its run. Only the window thread reaches them.
@@ -36,13 +46,16 @@ WindowRun* run_of(HWND window)
 }
 
 // The surface takes the window's device context and holds it for the
-// window's whole life.
-void attach_window_surface(HWND window, DrawingSurface* surface)
+// window's whole life; on the frame route it paints a frame of the client
+// area's size instead.
+void attach_window_surface(HWND window, WindowRun* w, DrawingRoute route)
 {
     RECT client;
     GetClientRect(window, &client);
-    ActiveSurface active(surface);
-    attach_drawing_surface(window, client, GetDC(window));
+    if (route == kRouteFrame)
+        w->frame.reset(new softgdi::Canvas(client.right, client.bottom));
+    ActiveSurface active(&w->surface);
+    attach_drawing_surface(window, client, GetDC(window), w->frame.get());
 }
 
 // The drawing layer puts the context's own pen and brush back and deletes
@@ -59,12 +72,12 @@ void release_window_surface(HWND window, DrawingSurface* surface)
 
 void OnCreate(HWND window)
 {
+    const StoredChoice choice = LoadStoredChoice();
     std::unique_ptr<WindowRun> w(new WindowRun());
-    attach_window_surface(window, &w->surface);
+    attach_window_surface(window, w.get(), choice.route);
     open_driver_run(&w->run, &w->surface, free_screen_index());
     // The user's choice, unless the Modes page asks for one mode of its own.
     if (required_mode_row() < 0) {
-        const StoredChoice choice = LoadStoredChoice();
         set_allowed_modes(choice.allowed);
         set_mode_pace(choice.pace);
     }
@@ -80,7 +93,7 @@ void OnDestroy(HWND window)
     stop_run(&w->run);
     close_driver_run(&w->run);
     release_window_surface(window, &w->surface);
-    window_runs.erase(window);
+    window_runs.erase(window);  // the frame goes with the run, after the surface let it go
 }
 
 void OnEraseBackground(HWND window, HDC dc)
@@ -90,12 +103,33 @@ void OnEraseBackground(HWND window, HDC dc)
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
+// On the frame route a repaint shows the whole frame: the picture stands
+// however often the window is covered and uncovered, the first one included.
+// On the GDI route there is nothing to show but what the window holds.
+void OnPaint(HWND window)
+{
+    WindowRun* w = run_of(window);
+    if (!w || !w->frame)
+        return;
+    PAINTSTRUCT paint;
+    if (HDC dc = BeginPaint(window, &paint)) {
+        xdraw::present_frame(dc, *w->frame);
+        EndPaint(window, &paint);
+    }
+}
+
 // The window's next period; a window without a run (none is made only if its
-// creation failed) asks its timer to stop.
+// creation failed) asks its timer to stop. On the frame route the window is
+// shown what the tick changed.
 LRESULT OnTimer(HWND window)
 {
     WindowRun* w = run_of(window);
-    return w ? tick_run(&w->run) : -1;
+    if (!w)
+        return -1;
+    const int period = tick_run(&w->run);
+    if (w->frame)
+        xdraw::present_changes(w->surface.device_context, *w->frame);
+    return period;
 }
 
 } // namespace
@@ -111,6 +145,9 @@ LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         break;
     case WM_ERASEBKGND:
         OnEraseBackground(window, reinterpret_cast<HDC>(wparam));
+        break;
+    case WM_PAINT:
+        OnPaint(window);
         break;
     case SCRM_TIMER:
         return OnTimer(window);
