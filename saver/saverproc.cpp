@@ -7,6 +7,13 @@
 // first window leads (window_modes); the host's windows over the other
 // monitors, owned by the full-screen window, join it when the user chose a
 // mode for them.
+//
+// A window draws by one of two routes, as the stored choice says. On the
+// frame route (the usual one) the mode paints a frame in memory, and the
+// window is shown what changed once per tick; a repaint shows the whole
+// frame, so nothing the mode drew is ever lost and the mode never redraws.
+// On the GDI route the mode draws on the window itself through the
+// platform's GDI.
 
 #include "host/quillon.h"
 
@@ -21,15 +28,18 @@
 #include "saver/stored_choice.h"
 #include "saver/velm.h"
 #include "saver/window_modes.h"
+#include "softgdi/softgdi.h"
 #include "xdraw/Xapi.h"
+#include "xdraw/present.h"
 
 namespace {
 
 // One saver window's share of the drawing layer and the driver.
 struct WindowRun {
-    DrawingSurface surface;  // what the window's mode draws on
-    DriverRun run;           // the window's mode
-    WindowMode mode;         // its place among the windows
+    DrawingSurface surface;                  // what the window's mode draws on
+    DriverRun run;                           // the window's mode
+    std::unique_ptr<softgdi::Canvas> frame;  // what the surface paints on the frame route, else null
+    WindowMode mode;                         // its place among the windows
 };
 
 // Test-only: the length of the minutes of the Cycle value, in milliseconds,
@@ -48,13 +58,16 @@ WindowRun* run_of(HWND window)
 }
 
 // The surface takes the window's device context and holds it for the
-// window's whole life.
-void attach_window_surface(HWND window, DrawingSurface* surface)
+// window's whole life; on the frame route it paints a frame of the client
+// area's size instead.
+void attach_window_surface(HWND window, WindowRun* w, DrawingRoute route)
 {
     RECT client;
     GetClientRect(window, &client);
-    ActiveSurface active(surface);
-    attach_drawing_surface(window, client, GetDC(window));
+    if (route == kRouteFrame)
+        w->frame.reset(new softgdi::Canvas(client.right, client.bottom));
+    ActiveSurface active(&w->surface);
+    attach_drawing_surface(window, client, GetDC(window), w->frame.get());
 }
 
 // The drawing layer puts the context's own pen and brush back and deletes
@@ -90,12 +103,11 @@ bool JoinsALeader(HWND window)
 // The plan a leading window starts: the user's choice, unless the Modes page
 // asks for one mode of its own (which then stays). Only the full-screen
 // window has other monitors to fill.
-ModePlan PlanFor(HWND window)
+ModePlan PlanFor(HWND window, const StoredChoice& choice)
 {
     ModePlan plan;
     if (required_mode_row() >= 0)
         return plan;
-    const StoredChoice choice = LoadStoredChoice();
     set_allowed_modes(choice.allowed);
     set_mode_pace(choice.pace);
     plan.change_ms = mode_change_period(choice.cycle_minutes, MinuteMs());
@@ -108,14 +120,15 @@ ModePlan PlanFor(HWND window)
 
 void OnCreate(HWND window)
 {
+    const StoredChoice choice = LoadStoredChoice();
     std::unique_ptr<WindowRun> w(new WindowRun());
-    attach_window_surface(window, &w->surface);
+    attach_window_surface(window, w.get(), choice.route);
     open_driver_run(&w->run, &w->surface, free_screen_index());
     if (JoinsALeader(window))
         join_window_mode(&w->mode, &w->run, GetTickCount());
     else
         lead_window_mode(&w->mode, &w->run, static_cast<int32_t>(std::time(nullptr)), GetTickCount(),
-                         PlanFor(window));
+                         PlanFor(window, choice));
     window_runs[window] = std::move(w);
 }
 
@@ -131,7 +144,7 @@ void OnDestroy(HWND window)
     end_window_mode(&w->mode);
     close_driver_run(&w->run);
     release_window_surface(window, &w->surface);
-    window_runs.erase(window);
+    window_runs.erase(window);  // the frame goes with the run, after the surface let it go
 }
 
 void OnEraseBackground(HWND window, HDC dc)
@@ -141,12 +154,33 @@ void OnEraseBackground(HWND window, HDC dc)
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
+// On the frame route a repaint shows the whole frame: the picture stands
+// however often the window is covered and uncovered, the first one included.
+// On the GDI route there is nothing to show but what the window holds.
+void OnPaint(HWND window)
+{
+    WindowRun* w = run_of(window);
+    if (!w || !w->frame)
+        return;
+    PAINTSTRUCT paint;
+    if (HDC dc = BeginPaint(window, &paint)) {
+        xdraw::present_frame(dc, *w->frame);
+        EndPaint(window, &paint);
+    }
+}
+
 // The window's next period; a window without a run (none is made only if its
-// creation failed) asks its timer to stop.
+// creation failed) asks its timer to stop. On the frame route the window is
+// shown what the tick changed.
 LRESULT OnTimer(HWND window)
 {
     WindowRun* w = run_of(window);
-    return w ? tick_window_mode(&w->mode, GetTickCount()) : -1;
+    if (!w)
+        return -1;
+    const int period = tick_window_mode(&w->mode, GetTickCount());
+    if (w->frame)
+        xdraw::present_changes(w->surface.device_context, *w->frame);
+    return period;
 }
 
 } // namespace
@@ -162,6 +196,9 @@ LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         break;
     case WM_ERASEBKGND:
         OnEraseBackground(window, reinterpret_cast<HDC>(wparam));
+        break;
+    case WM_PAINT:
+        OnPaint(window);
         break;
     case SCRM_TIMER:
         return OnTimer(window);

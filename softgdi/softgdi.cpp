@@ -1,35 +1,40 @@
-// The native GDI subset: pens, brushes, stock objects and the drawing calls
-// the drawing layer makes, painting into an RGB canvas by the platform's
-// rules as its own drawing engine applies them (checked pixel by pixel
-// against it by the Windows comparison test):
+// softgdi: pens, brushes, stock objects and the drawing calls the drawing
+// layer makes, painting a 32-bit frame by the platform's rules as its own
+// drawing engine applies them (checked pixel by pixel against it by the
+// Windows comparison test):
 // - one-pixel lines: Bresenham without the last pixel, error ties going to
-//   the lower minor coordinate, clipped without changing which pixels are set;
+//   the lower minor coordinate, clipped without changing which pixels are set
+//   (a geometric pen of one pixel adds the last pixel of a slanted line);
 // - filled shapes: a pixel is inside when its integer coordinates are, with
 //   left and top edges in and right and bottom edges out (alternate rule);
 // - ellipses: the quadrant points of the integer ellipse through the box's
 //   outer pixels, arcs as the points from the start to the end direction,
 //   counter-clockwise, drawn as a one-pixel polyline (or filled, for pies);
 // - geometric pens wider than a pixel: every segment a filled quadrilateral
-//   with its end caps, every vertex its join; dashes cut the segments first.
-// Everything is clipped to the canvas before any loop runs.
+//   with its end caps, every vertex its join, a polygon through the corners
+//   of the two segments' faces; dashes cut the segments first (their lengths
+//   are the one thing drawn only approximately).
+// Everything is clipped to the frame before any loop runs, and every pixel
+// set marks its tile as painted.
 #include "softgdi/softgdi.h"
-#ifndef DISC_EXTRA
-#define DISC_EXTRA 1
-#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
 
+namespace softgdi {
+
 enum class ObjectKind { Pen, Brush };
 
-struct SoftObject {
+struct Object {
     ObjectKind kind;
     bool stock;
     COLORREF colour;
@@ -39,9 +44,11 @@ struct SoftObject {
     bool pooled;       // deleted: waiting in the pool for the next creation
 };
 
-struct SoftDC {
-    uint8_t* bits;  // the canvas's RGB rows
+struct Context {
+    uint32_t* bits;    // the frame's rows
     int width, height;
+    uint8_t* painted;  // the frame's tile flags
+    int tiles_wide;    // tiles in a row of flags
     HGDIOBJ pen;
     HGDIOBJ brush;
     POINT position;
@@ -64,17 +71,17 @@ public:
             delete free_[i];
         }
     }
-    SoftObject* make(const SoftObject& value)
+    Object* make(const Object& value)
     {
         ++live;
         if (count_ == 0)
-            return new SoftObject(value);
-        SoftObject* object = free_[--count_];
+            return new Object(value);
+        Object* object = free_[--count_];
         unpoison(object);
         *object = value;
         return object;
     }
-    void take_back(SoftObject* object)
+    void take_back(Object* object)
     {
         --live;
         if (count_ == kCapacity) {
@@ -87,7 +94,7 @@ public:
     }
 
 private:
-    static void poison(SoftObject* object)
+    static void poison(Object* object)
     {
 #if defined(__SANITIZE_ADDRESS__)
         ASAN_POISON_MEMORY_REGION(object, sizeof *object);
@@ -95,7 +102,7 @@ private:
         (void)object;
 #endif
     }
-    static void unpoison(SoftObject* object)
+    static void unpoison(Object* object)
     {
 #if defined(__SANITIZE_ADDRESS__)
         ASAN_UNPOISON_MEMORY_REGION(object, sizeof *object);
@@ -104,13 +111,13 @@ private:
 #endif
     }
     static constexpr int kCapacity = 256;
-    SoftObject* free_[kCapacity];
+    Object* free_[kCapacity];
     int count_ = 0;
 };
 
 ObjectPool pool;
 
-SoftObject stock_objects[] = {
+Object stock_objects[] = {
     {ObjectKind::Brush, true, RGB(255, 255, 255), 0, 0, false, false},
     {ObjectKind::Brush, true, RGB(192, 192, 192), 0, 0, false, false},
     {ObjectKind::Brush, true, RGB(128, 128, 128), 0, 0, false, false},
@@ -124,19 +131,44 @@ SoftObject stock_objects[] = {
 
 // ---- Pixels and spans ----------------------------------------------------
 
-inline void put(SoftDC* dc, int x, int y, COLORREF c)
+constexpr int kTileShift = Canvas::kTileShift;
+
+inline void mark(Context* dc, long long x, long long y)
+{
+    dc->painted[(y >> kTileShift) * dc->tiles_wide + (x >> kTileShift)] = 1;
+}
+
+inline void put(Context* dc, int x, int y, COLORREF c)
 {
     if (static_cast<unsigned>(x) >= static_cast<unsigned>(dc->width) ||
         static_cast<unsigned>(y) >= static_cast<unsigned>(dc->height))
         return;
-    uint8_t* p = dc->bits + (static_cast<size_t>(y) * dc->width + x) * 3;
-    p[0] = static_cast<uint8_t>(GetRValue(c));
-    p[1] = static_cast<uint8_t>(GetGValue(c));
-    p[2] = static_cast<uint8_t>(GetBValue(c));
+    dc->bits[static_cast<size_t>(y) * dc->width + x] = frame_word(c);
+    mark(dc, x, y);
+}
+
+// n words of w from p on: black as memset writes it, other colours two
+// words to a store (spans are where most of a frame's painting goes).
+void fill_words(uint32_t* p, size_t n, uint32_t w)
+{
+    if (w == 0) {
+        std::memset(p, 0, n * sizeof *p);
+        return;
+    }
+    const uint32_t pair[2] = {w, w};
+    uint32_t* end = p + n;
+    for (; end - p >= 8; p += 8) {
+        std::memcpy(p, pair, 8);
+        std::memcpy(p + 2, pair, 8);
+        std::memcpy(p + 4, pair, 8);
+        std::memcpy(p + 6, pair, 8);
+    }
+    for (; p < end; ++p)
+        *p = w;
 }
 
 // Pixels x0 .. x1 - 1 of row y.
-void fill_span(SoftDC* dc, int y, long long x0, long long x1, COLORREF c)
+void fill_span(Context* dc, int y, long long x0, long long x1, COLORREF c)
 {
     if (y < 0 || y >= dc->height)
         return;
@@ -144,18 +176,14 @@ void fill_span(SoftDC* dc, int y, long long x0, long long x1, COLORREF c)
     x1 = std::min<long long>(x1, dc->width);
     if (x0 >= x1)
         return;
-    uint8_t* p = dc->bits + (static_cast<size_t>(y) * dc->width + static_cast<size_t>(x0)) * 3;
-    const uint8_t r = static_cast<uint8_t>(GetRValue(c)), g = static_cast<uint8_t>(GetGValue(c)),
-                  b = static_cast<uint8_t>(GetBValue(c));
-    for (long long x = x0; x < x1; ++x, p += 3) {
-        p[0] = r;
-        p[1] = g;
-        p[2] = b;
-    }
+    fill_words(dc->bits + static_cast<size_t>(y) * dc->width + static_cast<size_t>(x0), static_cast<size_t>(x1 - x0),
+               frame_word(c));
+    uint8_t* flags = dc->painted + (y >> kTileShift) * dc->tiles_wide;
+    std::fill(flags + (x0 >> kTileShift), flags + ((x1 - 1) >> kTileShift) + 1, 1);
 }
 
 // The rectangle [left, right) x [top, bottom).
-void fill_box(SoftDC* dc, long long left, long long top, long long right, long long bottom, COLORREF c)
+void fill_box(Context* dc, long long left, long long top, long long right, long long bottom, COLORREF c)
 {
     const long long y0 = std::max<long long>(top, 0), y1 = std::min<long long>(bottom, dc->height);
     for (long long y = y0; y < y1; ++y)
@@ -200,12 +228,63 @@ void clip_minor(long long start, int sign, long long limit, long long n, long lo
     *hi = std::min(*hi, first_step_with_offset(b + 1, n, m, bias));
 }
 
+// Steps along a one-pixel line, setting pixels and marking the tiles it
+// enters (the tile flag moves with the pixel, one tile across at a time).
+struct LineWalk {
+    uint32_t word;
+    uint32_t* p;                      // the pixel at the current step
+    ptrdiff_t major_step, minor_step;  // in words
+    uint8_t* flag;                    // the current pixel's tile flag
+    ptrdiff_t flag_major, flag_minor;  // in flags
+    int major_sign, minor_sign;
+
+    // Steps [lo, hi) with the error term's remainder at lo, all on the frame.
+    template <typename Int, typename Keep>
+    void run(long long lo, long long hi, long long remainder0, long long two_n0, long long two_m0, long long major0,
+             long long minor0, Keep keep)
+    {
+        const Int two_n = static_cast<Int>(two_n0), two_m = static_cast<Int>(two_m0);
+        Int remainder = static_cast<Int>(remainder0);
+        // Positions inside the tile, counted in the direction of travel: a
+        // step that takes one to kTileSize enters the next tile.
+        constexpr int kInTile = (1 << kTileShift) - 1;
+        int major_in = static_cast<int>(major_sign > 0 ? major0 & kInTile : kInTile - (major0 & kInTile));
+        int minor_in = static_cast<int>(minor_sign > 0 ? minor0 & kInTile : kInTile - (minor0 & kInTile));
+        *flag = 1;
+        for (long long i = lo;;) {
+            if (keep(i))
+                *p = word;
+            if (++i == hi)
+                break;
+            p += major_step;
+            bool entered = false;  // another tile, marked once the step is whole
+            if (++major_in > kInTile) {
+                major_in = 0;
+                flag += flag_major;
+                entered = true;
+            }
+            remainder += two_m;
+            if (remainder >= two_n) {
+                remainder -= two_n;
+                p += minor_step;
+                if (++minor_in > kInTile) {
+                    minor_in = 0;
+                    flag += flag_minor;
+                    entered = true;
+                }
+            }
+            if (entered)
+                *flag = 1;
+        }
+    }
+};
+
 // The one-pixel line from (x0, y0) towards (x1, y1), without its last pixel.
 // When the exact position lies halfway between two pixels, the one with the
 // lower minor coordinate is set, whichever way the line runs. `keep` is
 // told each pixel's step index and keeps it or not (dashed pens).
 template <typename Keep>
-void thin_line(SoftDC* dc, long long x0, long long y0, long long x1, long long y1, COLORREF c, Keep keep)
+void thin_line(Context* dc, long long x0, long long y0, long long x1, long long y1, COLORREF c, Keep keep)
 {
     const long long dx = x1 - x0, dy = y1 - y0;
     const bool x_major = std::llabs(dx) >= std::llabs(dy);
@@ -236,29 +315,25 @@ void thin_line(SoftDC* dc, long long x0, long long y0, long long x1, long long y
 
     // Incremental from step lo: numerator 2 i m + n - bias over 2n.
     const long long two_n = 2 * n, two_m = 2 * m;
-    long long numerator = 2 * lo * m + n - bias;
-    long long offset = numerator / two_n;
-    long long remainder = numerator % two_n;
-    const uint8_t r = static_cast<uint8_t>(GetRValue(c)), g = static_cast<uint8_t>(GetGValue(c)),
-                  b = static_cast<uint8_t>(GetBValue(c));
-    const ptrdiff_t row = static_cast<ptrdiff_t>(dc->width) * 3;
-    const ptrdiff_t major_step = (x_major ? 3 : row) * major_sign;
-    const ptrdiff_t minor_step = (x_major ? row : 3) * minor_sign;
-    long long major = major0 + major_sign * lo, minor = minor0 + minor_sign * offset;
-    uint8_t* p = dc->bits + (x_major ? minor * dc->width + major : major * dc->width + minor) * 3;
-    for (long long i = lo; i < hi; ++i) {
-        if (keep(i)) {
-            p[0] = r;
-            p[1] = g;
-            p[2] = b;
-        }
-        p += major_step;
-        remainder += two_m;
-        if (remainder >= two_n) {
-            remainder -= two_n;
-            p += minor_step;
-        }
-    }
+    const long long numerator = 2 * lo * m + n - bias;
+    const long long offset = numerator / two_n;
+    const long long major = major0 + major_sign * lo, minor = minor0 + minor_sign * offset;
+    LineWalk walk;
+    walk.word = frame_word(c);
+    walk.p = dc->bits + (x_major ? minor * dc->width + major : major * dc->width + minor);
+    walk.major_step = (x_major ? 1 : dc->width) * major_sign;
+    walk.minor_step = (x_major ? dc->width : 1) * minor_sign;
+    const long long tile_x = (x_major ? major : minor) >> kTileShift, tile_y = (x_major ? minor : major) >> kTileShift;
+    walk.flag = dc->painted + tile_y * dc->tiles_wide + tile_x;
+    walk.flag_major = (x_major ? 1 : dc->tiles_wide) * major_sign;
+    walk.flag_minor = (x_major ? dc->tiles_wide : 1) * minor_sign;
+    walk.major_sign = major_sign;
+    walk.minor_sign = minor_sign;
+    // Small lines (all of them on a frame, bar freak end points) step in 32-bit arithmetic.
+    if (two_n + two_m < (1LL << 30))
+        walk.run<int32_t>(lo, hi, numerator % two_n, two_n, two_m, major, minor, keep);
+    else
+        walk.run<long long>(lo, hi, numerator % two_n, two_n, two_m, major, minor, keep);
 }
 
 struct EveryPixel {
@@ -278,7 +353,7 @@ std::vector<std::pair<long long, int>> crossing_buffer;
 // Fills the polygon by the alternate (odd crossings) or winding rule: row y
 // meets an edge when y0 <= y < y1, at the exact x rounded up; pixels from a
 // left crossing up to, not including, the right one.
-void fill_polygon(SoftDC* dc, const POINT* points, int count, bool winding, COLORREF c)
+void fill_polygon(Context* dc, const POINT* points, int count, bool winding, COLORREF c)
 {
     if (count < 3)
         return;
@@ -329,15 +404,15 @@ void fill_polygon(SoftDC* dc, const POINT* points, int count, bool winding, COLO
 
 // ---- Pens ------------------------------------------------------------------
 
-bool is_wide(const SoftObject* pen)
+bool is_wide(const Object* pen)
 {
     return (pen->style & PS_TYPE_MASK) == PS_GEOMETRIC && pen->width > 1;
 }
 
-int pen_width(const SoftObject* pen) { return is_wide(pen) ? static_cast<int>(pen->width) : 1; }
+int pen_width(const Object* pen) { return is_wide(pen) ? static_cast<int>(pen->width) : 1; }
 
 // Dash pattern, on and off lengths in pixels (0: solid).
-void dash_pattern(const SoftObject* pen, int* on, int* off)
+void dash_pattern(const Object* pen, int* on, int* off)
 {
     const int unit = pen_width(pen);
     switch (pen->style & PS_STYLE_MASK) {
@@ -362,7 +437,7 @@ std::vector<POINT> disc_buffer;
 
 // The filled ellipse of a box, outline pixels included: on every row, from
 // the leftmost to the rightmost of the box's ellipse points.
-void fill_ellipse_box(SoftDC* dc, long long left, long long top, int width, int height, COLORREF c)
+void fill_ellipse_box(Context* dc, long long left, long long top, int width, int height, COLORREF c)
 {
     std::vector<POINT>& q = disc_buffer;
     ellipse_quadrant(width, height, q);
@@ -379,94 +454,155 @@ void fill_ellipse_box(SoftDC* dc, long long left, long long top, int width, int 
 }
 
 // A round cap or join: the disc of the pen's width on (x, y).
-void fill_disc(SoftDC* dc, long long x, long long y, int width, COLORREF c)
+void fill_disc(Context* dc, long long x, long long y, int width, COLORREF c)
 {
     fill_ellipse_box(dc, x - width / 2, y - width / 2, width, width, c);
 }
 
-// One segment of a wide pen. Along an axis it is the box of the pen's width
-// (the half below or right of the line rounded down), lengthened by half the
-// width at a square cap. Otherwise a quadrilateral whose corners are the end
-// points moved across the line by the two halves of the width, each half
-// rounded to whole pixels separately (the wider one on the right-hand side).
-// Round caps add a disc at the end.
-void wide_segment(SoftDC* dc, const SoftObject* pen, POINT a, POINT b, bool cap_start, bool cap_end)
+// The two corners of a wide segment's flat end: side 0 on the right of the
+// segment's direction as the screen shows it (y downward), side 1 on its left.
+struct Face {
+    POINT side[2];
+};
+
+// One segment of a wide pen from a to b (a != b), and its two end faces.
+// Along an axis it is the box of the pen's width (the half below or right of
+// the line rounded down), lengthened by half the width at a square cap.
+// Otherwise a quadrilateral whose corners are the end points moved across
+// the line by the two halves of the width, each half rounded to whole pixels
+// separately (the wider one on side 1).
+//
+// The faces are those of the segment without square caps, where the joins
+// take them: the corners at each end, except that a box's end face stands one
+// pixel back from b, on its last row or column of pixels.
+struct WideSegment {
+    POINT corner[4];  // start side 0, start side 1, end side 1, end side 0
+    bool box;         // along an axis: corner[0] and corner[2] are opposite box corners
+    POINT end_step;   // for a box, the unit step from a to b; else (0, 0)
+    Face start() const { return Face{{corner[0], corner[1]}}; }
+    Face end() const
+    {
+        return Face{{{corner[3].x - end_step.x, corner[3].y - end_step.y},
+                     {corner[2].x - end_step.x, corner[2].y - end_step.y}}};
+    }
+};
+
+WideSegment wide_segment_shape(POINT a, POINT b, int width, bool square_start, bool square_end)
+{
+    const long long dx = static_cast<long long>(b.x) - a.x, dy = static_cast<long long>(b.y) - a.y;
+    WideSegment s;
+    s.box = dx == 0 || dy == 0;
+    s.end_step = {s.box ? (dx > 0) - (dx < 0) : 0, s.box ? (dy > 0) - (dy < 0) : 0};
+    if (dy == 0) {
+        LONG left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+        const LONG top = a.y - width / 2, bottom = top + width;
+        if ((square_start && dx > 0) || (square_end && dx < 0))
+            left -= width / 2;
+        if ((square_end && dx > 0) || (square_start && dx < 0))
+            right += width / 2;
+        const LONG first = dx > 0 ? left : right, last = dx > 0 ? right : left;
+        s.corner[0] = {first, bottom};
+        s.corner[1] = {first, top};
+        s.corner[2] = {last, top};
+        s.corner[3] = {last, bottom};
+        if (dx < 0)
+            std::swap(s.corner[0], s.corner[1]), std::swap(s.corner[2], s.corner[3]);
+        return s;
+    }
+    if (dx == 0) {
+        LONG top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+        const LONG left = a.x - width / 2, right = left + width;
+        if ((square_start && dy > 0) || (square_end && dy < 0))
+            top -= width / 2;
+        if ((square_end && dy > 0) || (square_start && dy < 0))
+            bottom += width / 2;
+        const LONG first = dy > 0 ? top : bottom, last = dy > 0 ? bottom : top;
+        s.corner[0] = {left, first};
+        s.corner[1] = {right, first};
+        s.corner[2] = {right, last};
+        s.corner[3] = {left, last};
+        if (dy < 0)
+            std::swap(s.corner[0], s.corner[1]), std::swap(s.corner[2], s.corner[3]);
+        return s;
+    }
+    const double length = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+    const double width_x = width * static_cast<double>(std::llabs(dy)) / length;
+    const double width_y = width * static_cast<double>(std::llabs(dx)) / length;
+    POINT narrow = {static_cast<LONG>(std::floor(width_x / 2 + 0.5)), static_cast<LONG>(std::floor(width_y / 2 + 0.5))};
+    POINT wide = {static_cast<LONG>(std::floor((width_x + 1) / 2 + 0.5)),
+                  static_cast<LONG>(std::floor((width_y + 1) / 2 + 0.5))};
+    if (dx < 0) {
+        wide.y = -wide.y;
+        narrow.y = -narrow.y;
+    }
+    if (dy < 0) {
+        std::swap(narrow, wide);
+        narrow.x = -narrow.x;
+        wide.x = -wide.x;
+    }
+    s.corner[0] = {a.x - narrow.x, a.y + narrow.y};
+    s.corner[1] = {a.x + wide.x, a.y - wide.y};
+    s.corner[2] = {b.x + wide.x, b.y - wide.y};
+    s.corner[3] = {b.x - narrow.x, b.y + narrow.y};
+    if (square_start) {
+        s.corner[0].x -= narrow.y;
+        s.corner[1].x -= narrow.y;
+        s.corner[0].y -= narrow.x;
+        s.corner[1].y -= narrow.x;
+    }
+    if (square_end) {
+        s.corner[2].x += wide.y;
+        s.corner[3].x += wide.y;
+        s.corner[2].y += wide.x;
+        s.corner[3].y += wide.x;
+    }
+    return s;
+}
+
+void fill_wide_segment(Context* dc, const WideSegment& s, COLORREF c)
+{
+    if (s.box) {
+        fill_box(dc, std::min(s.corner[0].x, s.corner[2].x), std::min(s.corner[0].y, s.corner[2].y),
+                 std::max(s.corner[0].x, s.corner[2].x), std::max(s.corner[0].y, s.corner[2].y), c);
+        return;
+    }
+    fill_polygon(dc, s.corner, 4, false, c);
+}
+
+// One segment with the caps it is given; returns its shape without square
+// caps, for the joins.
+WideSegment wide_segment(Context* dc, const Object* pen, POINT a, POINT b, bool cap_start, bool cap_end)
 {
     const COLORREF c = pen->colour;
     const int width = static_cast<int>(pen->width);
     const DWORD cap = pen->style & PS_ENDCAP_MASK;
     const bool square_start = cap_start && cap == PS_ENDCAP_SQUARE, square_end = cap_end && cap == PS_ENDCAP_SQUARE;
-    const long long dx = static_cast<long long>(b.x) - a.x, dy = static_cast<long long>(b.y) - a.y;
-    if (dx == 0 && dy == 0) {
-        if (cap == PS_ENDCAP_ROUND && cap_start)
-            fill_disc(dc, a.x, a.y, width, c);
-        return;
-    }
-    if (dy == 0) {
-        long long left = std::min(a.x, b.x), right = std::max(a.x, b.x);
-        const long long top = a.y - width / 2;
-        if ((square_start && dx > 0) || (square_end && dx < 0))
-            left -= width / 2;
-        if ((square_end && dx > 0) || (square_start && dx < 0))
-            right += width / 2;
-        fill_box(dc, left, top, right, top + width, c);
-    } else if (dx == 0) {
-        long long top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
-        const long long left = a.x - width / 2;
-        if ((square_start && dy > 0) || (square_end && dy < 0))
-            top -= width / 2;
-        if ((square_end && dy > 0) || (square_start && dy < 0))
-            bottom += width / 2;
-        fill_box(dc, left, top, left + width, bottom, c);
-    } else {
-        const double length = std::sqrt(static_cast<double>(dx * dx + dy * dy));
-        const double width_x = width * static_cast<double>(std::llabs(dy)) / length;
-        const double width_y = width * static_cast<double>(std::llabs(dx)) / length;
-        POINT narrow = {static_cast<LONG>(std::floor(width_x / 2 + 0.5)),
-                        static_cast<LONG>(std::floor(width_y / 2 + 0.5))};
-        POINT wide = {static_cast<LONG>(std::floor((width_x + 1) / 2 + 0.5)),
-                      static_cast<LONG>(std::floor((width_y + 1) / 2 + 0.5))};
-        if (dx < 0) {
-            wide.y = -wide.y;
-            narrow.y = -narrow.y;
-        }
-        if (dy < 0) {
-            std::swap(narrow, wide);
-            narrow.x = -narrow.x;
-            wide.x = -wide.x;
-        }
-        POINT corners[4] = {{a.x - narrow.x, a.y + narrow.y},
-                            {a.x + wide.x, a.y - wide.y},
-                            {b.x + wide.x, b.y - wide.y},
-                            {b.x - narrow.x, b.y + narrow.y}};
-        if (square_start) {
-            corners[0].x -= narrow.y;
-            corners[1].x -= narrow.y;
-            corners[0].y -= narrow.x;
-            corners[1].y -= narrow.x;
-        }
-        if (square_end) {
-            corners[2].x += wide.y;
-            corners[3].x += wide.y;
-            corners[2].y += wide.x;
-            corners[3].y += wide.x;
-        }
-        fill_polygon(dc, corners, 4, false, c);
-    }
+    const WideSegment plain = wide_segment_shape(a, b, width, false, false);
+    fill_wide_segment(dc, square_start || square_end ? wide_segment_shape(a, b, width, square_start, square_end) : plain, c);
     if (cap == PS_ENDCAP_ROUND) {
         if (cap_start)
             fill_disc(dc, a.x, a.y, width, c);
         if (cap_end)
             fill_disc(dc, b.x, b.y, width, c);
     }
+    return plain;
 }
 
-// A mitre reaching further from the vertex than this many half widths is cut to a bevel.
-constexpr double kMiterLimit = 10.0;
+// A mitre whose point lies further from the vertex than this many pen
+// widths is cut to a bevel (a limit of 10 on the ratio of the mitre's length
+// to the pen's width, measured to the point the join's corners give).
+constexpr double kMiterReach = 5.0;
 
-// The join of two wide segments meeting at b: a disc, the triangle between
-// their outer corners (bevel), or that triangle extended to the mitre point.
-void wide_join(SoftDC* dc, const SoftObject* pen, POINT a, POINT b, POINT c)
+long long cross(long long ax, long long ay, long long bx, long long by) { return ax * by - ay * bx; }
+
+// The join at b of the segment from a, ending in face `in`, and the segment
+// to c, starting with face `out`: a disc for round joins; otherwise the
+// polygon through the inner corner of `in`, the inner corner of `out`, the
+// outer corner of `in`, for a mitre the point where the two outer sides
+// meet, and the outer corner of `out`. That polygon crosses itself; filled by
+// the winding rule it covers the bevel outside the vertex and the wedge
+// between the two faces inside it.
+void wide_join(Context* dc, const Object* pen, POINT a, POINT b, POINT c, const Face& in, const Face& out)
 {
     const COLORREF colour = pen->colour;
     const int width = static_cast<int>(pen->width);
@@ -475,36 +611,30 @@ void wide_join(SoftDC* dc, const SoftObject* pen, POINT a, POINT b, POINT c)
         fill_disc(dc, b.x, b.y, width, colour);
         return;
     }
-    const double d1x = b.x - a.x, d1y = b.y - a.y, d2x = c.x - b.x, d2y = c.y - b.y;
-    const double l1 = std::sqrt(d1x * d1x + d1y * d1y), l2 = std::sqrt(d2x * d2x + d2y * d2y);
-    if (l1 == 0 || l2 == 0)
+    const long long d1x = static_cast<long long>(b.x) - a.x, d1y = static_cast<long long>(b.y) - a.y;
+    const long long d2x = static_cast<long long>(c.x) - b.x, d2y = static_cast<long long>(c.y) - b.y;
+    const long long turn = cross(d1x, d1y, d2x, d2y);
+    if (turn == 0)
         return;
-    const double half = width / 2.0;
-    const double cross = d1x * d2y - d1y * d2x;
-    if (cross == 0)
-        return;
-    // The outer side is the one the path turns away from.
-    const double side = cross > 0 ? -1.0 : 1.0;
-    const double n1x = -d1y / l1 * half * side, n1y = d1x / l1 * half * side;
-    const double n2x = -d2y / l2 * half * side, n2y = d2x / l2 * half * side;
-    POINT corners[4];
+    // The outer side is the one the path turns away from: a positive turn
+    // bends to the right as the screen shows it.
+    const int outer = turn > 0 ? 1 : 0;
+    const POINT p = in.side[outer], q = out.side[outer];
+    POINT corners[5];
     int count = 0;
-    corners[count++] = {b.x, b.y};
-    corners[count++] = {static_cast<LONG>(std::lround(b.x + n1x)), static_cast<LONG>(std::lround(b.y + n1y))};
+    corners[count++] = in.side[1 - outer];
+    corners[count++] = out.side[1 - outer];
+    corners[count++] = p;
     if (join == PS_JOIN_MITER) {
-        // Where the two outer edges meet, unless the mitre would be too long.
-        const double u1x = d1x / l1, u1y = d1y / l1, u2x = d2x / l2, u2y = d2y / l2;
-        const double cosine = u1x * u2x + u1y * u2y;
-        const double miter = half / std::sqrt(std::max(1e-12, (1 + cosine) / 2));
-        if (miter <= kMiterLimit * half) {
-            const double bisx = n1x + n2x, bisy = n1y + n2y;
-            const double bl = std::sqrt(bisx * bisx + bisy * bisy);
-            if (bl > 0)
-                corners[count++] = {static_cast<LONG>(std::lround(b.x + bisx / bl * miter)),
-                                    static_cast<LONG>(std::lround(b.y + bisy / bl * miter))};
-        }
+        // Where the outer side through p along the first segment meets the
+        // one through q along the second.
+        const double t = static_cast<double>(cross(q.x - p.x, q.y - p.y, d2x, d2y)) / static_cast<double>(turn);
+        const double mx = p.x + t * static_cast<double>(d1x), my = p.y + t * static_cast<double>(d1y);
+        const double ex = mx - b.x, ey = my - b.y, reach = kMiterReach * width;
+        if (ex * ex + ey * ey <= reach * reach)
+            corners[count++] = {static_cast<LONG>(std::floor(mx + 0.5)), static_cast<LONG>(std::floor(my + 0.5))};
     }
-    corners[count++] = {static_cast<LONG>(std::lround(b.x + n2x)), static_cast<LONG>(std::lround(b.y + n2y))};
+    corners[count++] = q;
     fill_polygon(dc, corners, count, true, colour);
 }
 
@@ -532,11 +662,24 @@ void dashed(POINT a, POINT b, int on, int off, long long* phase, Draw draw)
     }
 }
 
+std::vector<POINT> path_buffer;
+std::vector<WideSegment> segment_buffer;
+
+// A wide path of no length: the disc of a round cap when it is open, of a
+// round join when it is closed, else nothing.
+void wide_dot(Context* dc, const Object* pen, POINT p, bool closed)
+{
+    const bool round = closed ? (pen->style & PS_JOIN_MASK) == PS_JOIN_ROUND
+                              : (pen->style & PS_ENDCAP_MASK) == PS_ENDCAP_ROUND;
+    if (round)
+        fill_disc(dc, p.x, p.y, static_cast<int>(pen->width), pen->colour);
+}
+
 // Draws the polyline through points with the pen selected in dc; closed
 // joins the last point to the first.
-void pen_lines(SoftDC* dc, const POINT* points, int count, bool closed)
+void pen_lines(Context* dc, const POINT* points, int count, bool closed)
 {
-    const SoftObject* pen = dc->pen;
+    const Object* pen = dc->pen;
     if (!pen || pen->null_object || count < 1)
         return;
     int on = 0, off = 0;
@@ -544,13 +687,14 @@ void pen_lines(SoftDC* dc, const POINT* points, int count, bool closed)
     const int segments = closed ? count : count - 1;
     if (!is_wide(pen)) {
         long long phase = 0;
-        // A geometric pen of one pixel sets the end pixel as well; a cosmetic one does not.
+        // A geometric pen of one pixel also sets the end pixel of a slanted
+        // segment (not of one along an axis); a cosmetic pen never does.
         const bool end_pixel = (pen->style & PS_TYPE_MASK) == PS_GEOMETRIC;
         for (int i = 0; i < segments; ++i) {
             const POINT a = points[i], b = points[(i + 1) % count];
             if (!on) {
                 thin_line(dc, a.x, a.y, b.x, b.y, pen->colour, EveryPixel());
-                if (end_pixel && (a.x != b.x || a.y != b.y))
+                if (end_pixel && a.x != b.x && a.y != b.y)
                     put(dc, b.x, b.y, pen->colour);
                 continue;
             }
@@ -563,20 +707,42 @@ void pen_lines(SoftDC* dc, const POINT* points, int count, bool closed)
         }
         return;
     }
-    long long phase = 0;
-    for (int i = 0; i < segments; ++i) {
-        const POINT a = points[i], b = points[(i + 1) % count];
-        const bool first = !closed && i == 0, last = !closed && i == segments - 1;
-        if (!on) {
-            wide_segment(dc, pen, a, b, first || segments == 1, last || segments == 1);
-        } else {
-            dashed(a, b, on, off, &phase, [&](POINT p, POINT q) { wide_segment(dc, pen, p, q, true, true); });
+    if (on) {
+        long long phase = 0;
+        for (int i = 0; i < segments; ++i) {
+            const POINT a = points[i], b = points[(i + 1) % count];
+            dashed(a, b, on, off, &phase, [&](POINT p, POINT q) {
+                if (p.x != q.x || p.y != q.y)
+                    wide_segment(dc, pen, p, q, true, true);
+                else
+                    wide_dot(dc, pen, p, false);
+            });
         }
-    }
-    if (on)
         return;
-    for (int i = 1; i < (closed ? count + 1 : count - 1); ++i)
-        wide_join(dc, pen, points[(i - 1) % count], points[i % count], points[(i + 1) % count]);
+    }
+    // Segments of no length are skipped; each vertex joins the segments on either side of it.
+    std::vector<POINT>& path = path_buffer;
+    path.clear();
+    for (int i = 0; i < count; ++i)
+        if (path.empty() || points[i].x != path.back().x || points[i].y != path.back().y)
+            path.push_back(points[i]);
+    if (closed && path.size() > 1 && path.front().x == path.back().x && path.front().y == path.back().y)
+        path.pop_back();
+    const int n = static_cast<int>(path.size());
+    if (n == 1) {
+        wide_dot(dc, pen, path[0], closed);
+        return;
+    }
+    const int pieces = closed ? n : n - 1;
+    std::vector<WideSegment>& shapes = segment_buffer;
+    shapes.clear();
+    for (int i = 0; i < pieces; ++i)
+        shapes.push_back(wide_segment(dc, pen, path[i], path[(i + 1) % n], !closed && i == 0,
+                                      !closed && i == pieces - 1));
+    for (int i = closed ? 0 : 1; i < pieces; ++i) {
+        const int before = (i + pieces - 1) % pieces;
+        wide_join(dc, pen, path[before], path[i], path[(i + 1) % n], shapes[before].end(), shapes[i].start());
+    }
 }
 
 // ---- Ellipses --------------------------------------------------------------
@@ -711,7 +877,7 @@ BOOL DeleteObject(HGDIOBJ object)
 
 HPEN CreatePen(int style, int width, COLORREF colour)
 {
-    return pool.make(SoftObject{ObjectKind::Pen, false, colour, static_cast<DWORD>(style) & PS_STYLE_MASK,
+    return pool.make(Object{ObjectKind::Pen, false, colour, static_cast<DWORD>(style) & PS_STYLE_MASK,
                                 static_cast<DWORD>(width < 0 ? 0 : width), (style & PS_STYLE_MASK) == PS_NULL,
                                 false});
 }
@@ -719,12 +885,12 @@ HPEN CreatePen(int style, int width, COLORREF colour)
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD, const DWORD*)
 {
     const bool null_pen = (style & PS_STYLE_MASK) == PS_NULL || (brush && brush->lbStyle == BS_NULL);
-    return pool.make(SoftObject{ObjectKind::Pen, false, brush ? brush->lbColor : 0, style, width, null_pen, false});
+    return pool.make(Object{ObjectKind::Pen, false, brush ? brush->lbColor : 0, style, width, null_pen, false});
 }
 
 HBRUSH CreateSolidBrush(COLORREF colour)
 {
-    return pool.make(SoftObject{ObjectKind::Brush, false, colour, 0, 0, false, false});
+    return pool.make(Object{ObjectKind::Brush, false, colour, 0, 0, false, false});
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
@@ -758,7 +924,7 @@ BOOL SetPixelV(HDC dc, int x, int y, COLORREF colour)
     return TRUE;
 }
 
-BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous)
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous)
 {
     if (!dc)
         return FALSE;
@@ -772,7 +938,7 @@ BOOL LineTo(HDC dc, int x, int y)
 {
     if (!dc)
         return FALSE;
-    const SoftObject* pen = dc->pen;
+    const Object* pen = dc->pen;
     const POINT from = dc->position;
     dc->position = {x, y};
     if ((pen->style & PS_TYPE_MASK) == PS_COSMETIC && (pen->style & PS_STYLE_MASK) == PS_SOLID) {
@@ -817,27 +983,91 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
             fill_box(dc, r.left, r.top, r.right - 1, r.bottom - 1, dc->brush->colour);
     }
     if (outline && r.right > r.left && r.bottom > r.top) {
-        const POINT corners[4] = {{r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}, {r.left, r.top},
+        // Counter-clockwise as the screen shows it, as the platform goes round:
+        // the joins of a wide pen depend on the direction.
+        const POINT corners[4] = {{r.left, r.top}, {r.left, r.bottom - 1}, {r.right - 1, r.bottom - 1},
                                   {r.right - 1, r.top}};
         pen_lines(dc, corners, 4, true);
     }
     return TRUE;
 }
 
-namespace softgdi {
-
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), rgb_(static_cast<size_t>(width) * height * 3, 0),
-      dc_(new SoftDC{rgb_.data(), width, height, &stock_objects[BLACK_PEN], &stock_objects[WHITE_BRUSH], {0, 0}})
+    : width_(width), height_(height), tiles_wide_((width + kTileSize - 1) >> kTileShift),
+      tiles_high_((height + kTileSize - 1) >> kTileShift), words_(static_cast<size_t>(width) * height, 0),
+      painted_(static_cast<size_t>(tiles_wide_) * tiles_high_, 0),
+      dc_(new Context{words_.data(), width, height, painted_.data(), tiles_wide_, &stock_objects[BLACK_PEN],
+                      &stock_objects[WHITE_BRUSH], {0, 0}})
 {
 }
 
 Canvas::~Canvas() { delete dc_; }
 
-COLORREF Canvas::pixel(int x, int y) const
+bool Canvas::changed() const
 {
-    const uint8_t* p = &rgb_[(static_cast<size_t>(y) * width_ + x) * 3];
-    return RGB(p[0], p[1], p[2]);
+    return std::find(painted_.begin(), painted_.end(), 1) != painted_.end();
+}
+
+void Canvas::take_changes(std::vector<RECT>* boxes)
+{
+    const size_t first_box = boxes->size();
+    // Each run of painted tiles along a tile row becomes a box, or lengthens
+    // the box of the row above when that one spans the same columns. A run
+    // goes on over a gap narrower than a box's cost.
+    constexpr int kGapTiles = (kCallPixels - 1) / (kTileSize * kTileSize);
+    constexpr size_t kNone = SIZE_MAX;
+    std::vector<size_t> above(static_cast<size_t>(tiles_wide_), kNone);  // by a run's first column
+    std::vector<size_t> here(static_cast<size_t>(tiles_wide_), kNone);
+    for (int ty = 0; ty < tiles_high_; ++ty) {
+        uint8_t* flags = &painted_[static_cast<size_t>(ty) * tiles_wide_];
+        std::fill(here.begin(), here.end(), kNone);
+        for (int tx = 0; tx < tiles_wide_;) {
+            if (!flags[tx]) {
+                ++tx;
+                continue;
+            }
+            const int first = tx;
+            int end = tx;  // one past the run's last painted tile
+            for (int gap = 0; tx < tiles_wide_ && gap <= kGapTiles; ++tx) {
+                if (flags[tx]) {
+                    flags[tx] = 0;
+                    end = tx + 1;
+                    gap = 0;
+                } else {
+                    ++gap;
+                }
+            }
+            tx = end;
+            const LONG right = std::min(end << kTileShift, width_);
+            const LONG bottom = std::min((ty + 1) << kTileShift, height_);
+            const size_t box = above[first];
+            if (box != kNone && (*boxes)[box].right == right) {
+                (*boxes)[box].bottom = bottom;
+                here[first] = box;
+            } else {
+                boxes->push_back(RECT{first << kTileShift, ty << kTileShift, right, bottom});
+                here[first] = boxes->size() - 1;
+            }
+        }
+        above.swap(here);
+    }
+    // Many boxes cost more than one round them all when they fill it well.
+    const size_t count = boxes->size() - first_box;
+    if (count < 2)
+        return;
+    RECT all = (*boxes)[first_box];
+    long long area = 0;
+    for (size_t i = first_box; i < boxes->size(); ++i) {
+        const RECT& r = (*boxes)[i];
+        area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+        all = RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                   std::max(all.bottom, r.bottom)};
+    }
+    const long long together = kCallPixels + static_cast<long long>(all.right - all.left) * (all.bottom - all.top);
+    if (together <= static_cast<long long>(count) * kCallPixels + area) {
+        boxes->resize(first_box);
+        boxes->push_back(all);
+    }
 }
 
 int live_objects() { return live; }

@@ -1,11 +1,25 @@
-// The GDI subset the drawing layer calls, implemented natively over an RGB
-// canvas. Names, argument lists and drawing rules follow the Windows calls so
-// that the drawing layer and the modes compile unchanged in both builds.
+// softgdi: the GDI subset the drawing layer calls, painting a 32-bit frame in
+// memory. Names, argument lists and drawing rules follow the platform's calls,
+// so that the drawing layer and the modes compile unchanged over it.
+//
+// Everything softgdi defines lives in namespace softgdi, so that it builds
+// beside <windows.h>: the Windows build paints the saver's frames with it, and
+// there the plain types (RECT, POINT, COLORREF...), RGB() and the PS_, BS_ and
+// stock-object constants are the platform's own. Elsewhere this header
+// declares them itself, with the platform's values, and xdraw/gdi.h brings
+// the calls into the global namespace under their usual names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 typedef int32_t BOOL;
 typedef int32_t LONG;
 typedef uint32_t DWORD;
@@ -15,15 +29,6 @@ typedef uintptr_t ULONG_PTR;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
-
-struct SoftObject;
-struct SoftDC;
-struct SoftWindow;
-typedef SoftObject* HGDIOBJ;
-typedef SoftObject* HPEN;
-typedef SoftObject* HBRUSH;
-typedef SoftDC* HDC;
-typedef SoftWindow* HWND;
 
 struct RECT {
     LONG left, top, right, bottom;
@@ -87,6 +92,18 @@ enum : DWORD {
 };
 
 enum : UINT { BS_SOLID = 0, BS_NULL = 1 };
+#endif
+
+namespace softgdi {
+
+struct Object;
+struct Context;
+struct StandInWindow;
+typedef Object* HGDIOBJ;
+typedef Object* HPEN;
+typedef Object* HBRUSH;
+typedef Context* HDC;
+typedef StandInWindow* HWND;
 
 HGDIOBJ GetStockObject(int which);
 BOOL DeleteObject(HGDIOBJ object);
@@ -97,20 +114,41 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF colour);
-BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous);
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
 BOOL LineTo(HDC dc, int x, int y);
 BOOL Arc(HDC dc, int left, int top, int right, int bottom, int x_start, int y_start, int x_end, int y_end);
 BOOL Pie(HDC dc, int left, int top, int right, int bottom, int x_start, int y_start, int x_end, int y_end);
 BOOL Polygon(HDC dc, const POINT* points, int count);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 
-namespace softgdi {
+// The word a frame holds for a colour: 0x00RRGGBB, which a little-endian
+// machine stores as the bytes blue, green, red, 0 (the layout of a 32-bit
+// top-down device-independent bitmap).
+constexpr uint32_t frame_word(COLORREF c)
+{
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+constexpr COLORREF colour_of_word(uint32_t word)
+{
+    return ((word >> 16) & 0xFF) | (word & 0xFF00) | ((word & 0xFF) << 16);
+}
 
-// An in-memory RGB drawing target with its own device context. The device
-// context starts as a new window's does: the stock black pen and the stock
-// white brush selected, pen position (0, 0), every pixel black.
+// A frame in memory with its own device context. The device context starts
+// as a new window's does: the stock black pen and the stock white brush
+// selected, pen position (0, 0), every pixel black.
+//
+// The frame remembers where it was painted, in tiles of kTileSize x kTileSize
+// pixels, so that only those parts need showing: take_changes hands them out
+// as boxes and starts afresh.
 class Canvas {
 public:
+    static constexpr int kTileShift = 5;
+    static constexpr int kTileSize = 1 << kTileShift;
+    // Showing a box costs about as much, on top of its pixels, as copying
+    // this many pixels more (measured for a window under Wine: about 1 us a
+    // call against 0.12 ns a pixel); the boxes are chosen to keep the sum low.
+    static constexpr int kCallPixels = 8 * kTileSize * kTileSize;
+
     Canvas(int width, int height);
     ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -121,14 +159,30 @@ public:
     HWND window() const { return reinterpret_cast<HWND>(dc_); }
     int width() const { return width_; }
     int height() const { return height_; }
-    COLORREF pixel(int x, int y) const;
-    // Rows top to bottom, three bytes per pixel in the order red, green, blue.
-    const std::vector<uint8_t>& rgb() const { return rgb_; }
+    COLORREF pixel(int x, int y) const { return colour_of_word(words_[static_cast<size_t>(y) * width_ + x]); }
+
+    // The frame's pixels, the one way to read them in bulk: height() rows top
+    // to bottom, each width() words of frame_word() (bytes B, G, R, 0).
+    const uint32_t* pixels() const { return words_.data(); }
+
+    // The parts painted since the last call (or since the canvas was made),
+    // as boxes in frame coordinates that together cover every pixel painted,
+    // none overlapping another: the painted tiles, each run of them along a
+    // tile row one box (a run goes on over fewer than kCallPixels' worth of
+    // unpainted tiles), runs of the same columns in consecutive tile rows
+    // joined; or, when that costs less, one box round them all. Appends to
+    // `boxes` and forgets the changes.
+    void take_changes(std::vector<RECT>* boxes);
+    // Whether any pixel was painted since the last take_changes.
+    bool changed() const;
 
 private:
     int width_;
     int height_;
-    std::vector<uint8_t> rgb_;
+    int tiles_wide_;
+    int tiles_high_;
+    std::vector<uint32_t> words_;
+    std::vector<uint8_t> painted_;  // one flag per tile, rows of tiles_wide_
     HDC dc_;
 };
 

@@ -39,6 +39,7 @@ public:
     SurfaceCanvas& operator=(const SurfaceCanvas&) = delete;
 
     const softgdi::Canvas& canvas() const { return canvas_; }
+    softgdi::Canvas& canvas() { return canvas_; }
     HWND window() const { return canvas_.window(); }
     HDC dc() const { return canvas_.dc(); }
     DrawingSurface* surface() const { return surface_; }
@@ -90,6 +91,7 @@ public:
     DriverRun* run() { return &run_; }
     DrawingSurface* surface() { return &surface_; }
     const softgdi::Canvas& canvas() const { return surface_canvas_.canvas(); }
+    softgdi::Canvas& canvas() { return surface_canvas_.canvas(); }
 
 private:
     // Attaches the log before the surface is attached and detaches it after the surface is released.

@@ -1,5 +1,7 @@
 // Images as the reference tool and the Windows comparison exchange them:
-// binary PPM (P6), rows top to bottom, three bytes per pixel, red first.
+// binary PPM (P6), rows top to bottom, three bytes per pixel, red first; and
+// the one conversion from a 32-bit frame (softgdi's canvas, a 32-bit
+// top-down DIB section: words 0x00RRGGBB) to those bytes.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,22 @@ struct RgbImage {
     }
 };
 
+// The image of a frame of width x height words 0x00RRGGBB, rows top to bottom.
+inline RgbImage image_of_frame(const uint32_t* words, int width, int height)
+{
+    RgbImage image;
+    image.width = width;
+    image.height = height;
+    const size_t count = static_cast<size_t>(width) * height;
+    image.rgb.resize(count * 3);
+    for (size_t i = 0; i < count; ++i) {
+        image.rgb[3 * i] = static_cast<uint8_t>(words[i] >> 16);
+        image.rgb[3 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+        image.rgb[3 * i + 2] = static_cast<uint8_t>(words[i]);
+    }
+    return image;
+}
+
 inline bool write_ppm(const std::string& path, int width, int height, const uint8_t* rgb)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -28,6 +46,11 @@ inline bool write_ppm(const std::string& path, int width, int height, const uint
     const size_t size = static_cast<size_t>(width) * height * 3;
     const bool written = std::fwrite(rgb, 1, size, file) == size;
     return std::fclose(file) == 0 && written;
+}
+
+inline bool write_ppm(const std::string& path, const RgbImage& image)
+{
+    return write_ppm(path, image.width, image.height, image.rgb.data());
 }
 
 inline bool read_ppm(const std::string& path, RgbImage* image)

@@ -152,7 +152,8 @@ void write_row(const std::string& dir, int row, int ticks, int seed, int width, 
         }
         ticks = t;
         xdraw::set_call_log(nullptr);
-        if (!write_ppm(stem + ".ppm", width, height, run.canvas().rgb().data()))
+        const softgdi::Canvas& canvas = run.canvas();
+        if (!write_ppm(stem + ".ppm", image_of_frame(canvas.pixels(), width, height)))
             fail("cannot write " + stem + ".ppm");
     }
     set_clock_time_source(nullptr);
@@ -168,7 +169,7 @@ void write_primitives(const std::string& dir)
         softgdi::Canvas canvas(scene.width, scene.height);
         scene.draw(canvas.dc());
         const std::string path = dir + "/primitives/" + scene.name + ".ppm";
-        if (!write_ppm(path, scene.width, scene.height, canvas.rgb().data()))
+        if (!write_ppm(path, image_of_frame(canvas.pixels(), scene.width, scene.height)))
             fail("cannot write " + path);
     }
 }

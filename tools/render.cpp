@@ -45,9 +45,17 @@ bool write_png(std::FILE* file, const softgdi::Canvas& canvas)
     png_set_IHDR(png, info, canvas.width(), canvas.height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const size_t stride = static_cast<size_t>(canvas.width()) * 3;
-    for (int y = 0; y < canvas.height(); ++y)
-        png_write_row(png, canvas.rgb().data() + stride * y);
+    // PNG wants red, green, blue; the frame holds words of blue, green, red, 0.
+    std::vector<png_byte> row(static_cast<size_t>(canvas.width()) * 3);
+    for (int y = 0; y < canvas.height(); ++y) {
+        const uint32_t* words = canvas.pixels() + static_cast<size_t>(canvas.width()) * y;
+        for (int x = 0; x < canvas.width(); ++x) {
+            row[3 * x] = static_cast<png_byte>(words[x] >> 16);
+            row[3 * x + 1] = static_cast<png_byte>(words[x] >> 8);
+            row[3 * x + 2] = static_cast<png_byte>(words[x]);
+        }
+        png_write_row(png, row.data());
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "softgdi/softgdi.h"
 #include "xdraw/color.h"
 
 DrawingSurface drawing_surface = {};
@@ -30,8 +31,24 @@ uint64_t gdi_calls = 0;
 } // namespace xdraw
 
 // Each wrapper makes one GDI call on the active surface's behalf, counted and
-// logged through count_call.
+// logged through count_call, and made on the surface's route: softgdi on its
+// frame, or the GDI of the build on the device context given (natively that
+// is softgdi too).
 namespace {
+
+// The frame's device context when the active surface is on the frame route, else null.
+softgdi::HDC frame_dc()
+{
+    const softgdi::Canvas* frame = active_surface->frame;
+    return frame ? frame->dc() : nullptr;
+}
+
+// A pen or brush the frame route made, as the surface holds it.
+#ifdef _WIN32
+softgdi::HGDIOBJ soft(HGDIOBJ object) { return static_cast<softgdi::HGDIOBJ>(object); }
+#else
+softgdi::HGDIOBJ soft(HGDIOBJ object) { return object; }
+#endif
 
 // Writes a call's log line: the name and each argument.
 std::string* write_line(std::vector<std::string>& log, const char* name, std::initializer_list<long long> args)
@@ -76,6 +93,8 @@ inline std::string* count_call(const char* name, Args... args)
 HGDIOBJ stock_object(int which)
 {
     count_call("GetStockObject", which);
+    if (frame_dc())
+        return softgdi::GetStockObject(which);
     return GetStockObject(which);
 }
 
@@ -83,7 +102,10 @@ void delete_object(HGDIOBJ object)
 {
     if (count_call("DeleteObject", Numbered{object}))
         active_surface->object_numbers.erase(object);
-    DeleteObject(object);
+    if (frame_dc())
+        softgdi::DeleteObject(soft(object));
+    else
+        DeleteObject(object);
 }
 
 HGDIOBJ note_created(HGDIOBJ object)
@@ -97,6 +119,8 @@ HGDIOBJ note_created(HGDIOBJ object)
 HGDIOBJ create_pen(int style, int width, COLORREF colour)
 {
     count_call("CreatePen", style, width, colour);
+    if (frame_dc())
+        return note_created(softgdi::CreatePen(style, width, colour));
     return note_created(CreatePen(style, width, colour));
 }
 
@@ -104,18 +128,24 @@ HGDIOBJ ext_create_pen(DWORD style, DWORD width, COLORREF colour)
 {
     count_call("ExtCreatePen", style, width, colour);
     LOGBRUSH brush = {BS_SOLID, colour, 0};
+    if (frame_dc())
+        return note_created(softgdi::ExtCreatePen(style, width, &brush, 0, nullptr));
     return note_created(ExtCreatePen(style, width, &brush, 0, nullptr));
 }
 
 HGDIOBJ create_solid_brush(COLORREF colour)
 {
     count_call("CreateSolidBrush", colour);
+    if (frame_dc())
+        return note_created(softgdi::CreateSolidBrush(colour));
     return note_created(CreateSolidBrush(colour));
 }
 
 HGDIOBJ select_object(HDC dc, HGDIOBJ object)
 {
     count_call("SelectObject", Numbered{object});
+    if (softgdi::HDC frame = frame_dc())
+        return softgdi::SelectObject(frame, soft(object));
     return SelectObject(dc, object);
 }
 
@@ -129,7 +159,10 @@ void set_pixel(HDC dc, int x, int y)
 {
     const COLORREF colour = foreground();
     count_call("SetPixelV", x, y, colour);
-    SetPixelV(dc, x, y, colour);
+    if (softgdi::HDC frame = frame_dc())
+        softgdi::SetPixelV(frame, x, y, colour);
+    else
+        SetPixelV(dc, x, y, colour);
 }
 
 // Angles in 1/64 degree, counter-clockwise from 3 o'clock, to radians measured
@@ -241,12 +274,13 @@ void forget_kept_colours()
 
 } // namespace xdraw
 
-void attach_drawing_surface(HWND window, const RECT& client_rect, HDC dc)
+void attach_drawing_surface(HWND window, const RECT& client_rect, HDC dc, softgdi::Canvas* frame)
 {
     DrawingSurface& s = *active_surface;
     s.window = window;
     s.client_rect = client_rect;
     s.device_context = dc;
+    s.frame = frame;
     select_pen(dc, kept_for(RGB(255, 255, 255)).pen, true);
 }
 
@@ -271,6 +305,7 @@ void release_drawing_surface()
     s.window = nullptr;
     s.client_rect = RECT{};
     s.device_context = nullptr;
+    s.frame = nullptr;
     s.fg_red = s.fg_green = s.fg_blue = 0;
 }
 
@@ -280,7 +315,10 @@ int XClearWindow(Display*, Window)
     const DrawingSurface& s = *active_surface;
     const RECT& r = s.client_rect;
     count_call("FillRect", r.left, r.top, r.right, r.bottom);
-    FillRect(s.device_context, &r, black);
+    if (softgdi::HDC frame = frame_dc())
+        softgdi::FillRect(frame, &r, static_cast<softgdi::HBRUSH>(soft(black)));
+    else
+        FillRect(s.device_context, &r, black);
     return 0;
 }
 
@@ -354,9 +392,14 @@ int XDrawPoints(Display*, Drawable, GC gc, const XPoint* points, int count, int 
 int XDrawLine(Display*, Drawable, GC gc, int x1, int y1, int x2, int y2)
 {
     count_call("MoveToEx", x1, y1);
-    MoveToEx(gc, x1, y1, nullptr);
     count_call("LineTo", x2, y2);
-    LineTo(gc, x2, y2);
+    if (softgdi::HDC frame = frame_dc()) {
+        softgdi::MoveToEx(frame, x1, y1, nullptr);
+        softgdi::LineTo(frame, x2, y2);
+    } else {
+        MoveToEx(gc, x1, y1, nullptr);
+        LineTo(gc, x2, y2);
+    }
     return 0;
 }
 
@@ -365,7 +408,10 @@ int XDrawArc(Display*, Drawable, GC gc, int x, int y, unsigned int width, unsign
 {
     const ArcGeometry a = arc_geometry(x, y, width, height, angle1, angle2);
     count_call("Arc", a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end);
-    Arc(gc, a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end);
+    if (softgdi::HDC frame = frame_dc())
+        softgdi::Arc(frame, a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end);
+    else
+        Arc(gc, a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end);
     return 0;
 }
 
@@ -375,7 +421,10 @@ int XFillArc(Display*, Drawable, GC gc, int x, int y, unsigned int width, unsign
     const ArcGeometry a = arc_geometry(x, y, width, height, angle1, angle2);
     ensure_brush(gc);
     count_call("Pie", a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end);
-    Pie(gc, a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end);
+    if (softgdi::HDC frame = frame_dc())
+        softgdi::Pie(frame, a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end);
+    else
+        Pie(gc, a.left, a.top, a.right, a.bottom, a.x_start, a.y_start, a.x_end, a.y_end);
     return 0;
 }
 
@@ -399,7 +448,10 @@ int XFillPolygon(Display*, Drawable, GC gc, const XPoint* points, int count, int
     if (std::string* line = count_call("Polygon", count))
         for (int i = 0; i < count; ++i)
             *line += " " + std::to_string(corners[i].x) + " " + std::to_string(corners[i].y);
-    Polygon(gc, corners, count);
+    if (softgdi::HDC frame = frame_dc())
+        softgdi::Polygon(frame, corners, count);
+    else
+        Polygon(gc, corners, count);
     std::free(corners);
     return 0;
 }
@@ -410,7 +462,10 @@ int XFillRectangle(Display*, Drawable, GC gc, int x, int y, unsigned int width, 
     const int bottom = y + static_cast<int>(height);
     ensure_brush(gc);
     count_call("Rectangle", x, y, right, bottom);
-    Rectangle(gc, x, y, right, bottom);
+    if (softgdi::HDC frame = frame_dc())
+        softgdi::Rectangle(frame, x, y, right, bottom);
+    else
+        Rectangle(gc, x, y, right, bottom);
     return 0;
 }
 

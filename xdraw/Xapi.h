@@ -1,6 +1,8 @@
-// The X-style drawing operations the modes draw with, on the GDI device
-// context of the active drawing surface. Each keeps the name and argument list
-// of the Xlib call it stands for; the display and drawable arguments are
+// The X-style drawing operations the modes draw with, on the active drawing
+// surface: through the platform's GDI on its device context, or through
+// softgdi on a frame in memory that the surface paints instead (the frame
+// route; see attach_drawing_surface). Each keeps the name and argument list of
+// the Xlib call it stands for; the display and drawable arguments are
 // accepted and ignored, and the graphics context is the device context itself.
 #pragma once
 
@@ -12,6 +14,9 @@
 #include "xdraw/gdi.h"
 
 struct Display;
+namespace softgdi {
+class Canvas;
+}
 typedef HWND Window;
 typedef HWND Drawable;
 typedef HDC GC;
@@ -55,10 +60,15 @@ struct KeptObjects {
 // geometric pen from XSetLineAttributes is made per call. A selected object
 // nothing keeps ("loose": a geometric pen, or a kept one whose colour table was
 // replaced) is deleted once it is displaced.
+//
+// On the frame route every GDI call goes to softgdi on the frame, and the
+// pens and brushes the surface keeps are softgdi's; the device context is
+// still the window's, for whoever shows the frame there.
 struct DrawingSurface {
     HWND window;             // the saver window
     RECT client_rect;        // its client rectangle at creation
     HDC device_context;      // held for the window's lifetime
+    softgdi::Canvas* frame;  // the frame the layer paints instead of the context, or null
     HGDIOBJ original_pen;    // what the device context held before the layer's first pen
     HGDIOBJ original_brush;  // the same for brushes; null until the first XSetForeground
     HGDIOBJ selected_pen;    // the pen the layer last selected
@@ -99,12 +109,14 @@ private:
 };
 
 // Takes over a window's device context for the active surface: stores window,
-// client rectangle and context and selects the white one-pixel pen.
-void attach_drawing_surface(HWND window, const RECT& client_rect, HDC dc);
+// client rectangle and context and selects the white one-pixel pen. With a
+// frame (the caller's, as large as the client rectangle, alive until the
+// release) the layer paints the frame instead of the context from then on.
+void attach_drawing_surface(HWND window, const RECT& client_rect, HDC dc, softgdi::Canvas* frame = nullptr);
 // Gives the active surface's device context back the pen and brush it held
 // before, deletes every pen and brush the layer made in it, and forgets the
-// window, its rectangle and context and the foreground. A call log stays
-// attached.
+// window, its rectangle, context and frame and the foreground. A call log
+// stays attached.
 void release_drawing_surface();
 
 int XClearWindow(Display* display, Window window);

@@ -281,8 +281,13 @@ TEST(Driver, HookRunnersKeepOneModeCurrent)
 struct Drawn {
     std::vector<std::string> log;
     std::vector<int> periods;
-    std::vector<uint8_t> rgb;
+    std::vector<uint32_t> pixels;
 };
+
+std::vector<uint32_t> pixels_of(const softgdi::Canvas& canvas)
+{
+    return std::vector<uint32_t>(canvas.pixels(), canvas.pixels() + canvas.width() * canvas.height());
+}
 
 // A row started at `seed` and ticked `ticks` times as the one saver window of
 // a process runs it: the default run, on the process's own surface.
@@ -296,7 +301,7 @@ Drawn drawn_alone(int row, int seed, int width, int height, int ticks)
             run.tick();
             d.log.insert(d.log.end(), run.calls().begin(), run.calls().end());
         }
-        d.rgb = run.canvas().rgb();
+        d.pixels = pixels_of(run.canvas());
     }
     // ModeRun answers marks, not periods: take them from a run of the same start.
     reset_mode_driver();
@@ -318,7 +323,7 @@ struct LoggedWindow {
     }
     const Drawn& result()
     {
-        drawn.rgb = window.canvas().rgb();
+        drawn.pixels = pixels_of(window.canvas());
         return drawn;
     }
     Drawn drawn;
@@ -334,7 +339,7 @@ void expect_same(const Drawn& got, const Drawn& alone, const char* what)
                       << (differ.first != got.log.end() ? *differ.first : "(end)") << " against "
                       << (differ.second != alone.log.end() ? *differ.second : "(end)");
     EXPECT_EQ(got.periods, alone.periods) << what;
-    EXPECT_TRUE(got.rgb == alone.rgb) << what << ": the canvases differ";
+    EXPECT_TRUE(got.pixels == alone.pixels) << what << ": the canvases differ";
 }
 
 class DriverRuns : public testing::Test {
@@ -405,7 +410,7 @@ TEST_F(DriverRuns, TheDefaultRunAndAnOpenedRunDrawSideBySide)
             got.log.insert(got.log.end(), one.calls().begin(), one.calls().end());
             other.tick();
         }
-        got.rgb = one.canvas().rgb();
+        got.pixels = pixels_of(one.canvas());
         got.periods = qix_alone.periods;  // ModeRun answers no periods; the other's are checked
         expect_same(other.result(), rotor_alone, "rotor");
     }

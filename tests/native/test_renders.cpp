@@ -16,7 +16,7 @@ constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 constexpr int kTicks = 60;
 
-std::vector<uint8_t> render(int row, int seed, std::set<COLORREF>* table)
+std::vector<uint32_t> render(int row, int seed, std::set<COLORREF>* table)
 {
     CanvasRun run(row, seed, kWidth, kHeight);
     run.ticks(kTicks);
@@ -25,7 +25,8 @@ std::vector<uint8_t> render(int row, int seed, std::set<COLORREF>* table)
         for (int i = 0; i < colour_table.ramp_count + 2; ++i)
             table->insert(RGB(colour_table.red_table[i], colour_table.green_table[i], colour_table.blue_table[i]));
     }
-    return run.canvas().rgb();
+    const softgdi::Canvas& canvas = run.canvas();
+    return std::vector<uint32_t>(canvas.pixels(), canvas.pixels() + canvas.width() * canvas.height());
 }
 
 TEST(Renders, OnlyTableColoursAndTheSeedDecides)
@@ -33,10 +34,10 @@ TEST(Renders, OnlyTableColoursAndTheSeedDecides)
     for (int row = 0; row < kModeCount; ++row) {
         SCOPED_TRACE(mode_catalogue[row].name);
         std::set<COLORREF> table;
-        const std::vector<uint8_t> first = render(row, 1766361600, &table);
+        const std::vector<uint32_t> first = render(row, 1766361600, &table);
         size_t foreign = 0, lit = 0;
-        for (size_t i = 0; i < first.size(); i += 3) {
-            const COLORREF c = RGB(first[i], first[i + 1], first[i + 2]);
+        for (uint32_t word : first) {
+            const COLORREF c = softgdi::colour_of_word(word);
             foreign += table.count(c) == 0;
             lit += c != 0;
         }

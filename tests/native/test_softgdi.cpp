@@ -1,8 +1,10 @@
-// The native GDI subset: the platform's drawing rules as facts about the
-// pixels it sets, its clipping, and the lifetime of its objects.
+// softgdi: the platform's drawing rules as facts about the pixels it sets,
+// its clipping, the frame's format and painted boxes, and the lifetime of its
+// objects.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -11,6 +13,8 @@
 #include "softgdi/softgdi.h"
 
 namespace {
+
+using namespace softgdi;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -149,12 +153,91 @@ TEST(SoftGdiLines, ClippingKeepsThePixelsOfTheWholeLine)
     }
 }
 
-TEST(SoftGdiLines, GeometricPensOfOnePixelKeepTheEndPixel)
+// A geometric pen of one pixel (or of width 0) keeps the end pixel of a
+// slanted line, not of one along an axis.
+TEST(SoftGdiLines, GeometricPensOfOnePixelKeepTheEndOfSlantedLinesOnly)
 {
-    Drawing d(20, 20, geometric(PS_ENDCAP_FLAT | PS_JOIN_MITER, 1, kWhite), nullptr);
-    d.line(2, 2, 9, 5);
-    EXPECT_EQ(lit(d.canvas).size(), 8u);
-    EXPECT_EQ(d.canvas.pixel(9, 5), kWhite);
+    struct Case {
+        DWORD width;
+        int x2, y2;
+        bool end_pixel;
+    } cases[] = {
+        {1, 9, 5, true},  {1, 3, 12, true}, {0, 1, 1, true},  {1, 13, 9, true},   // slanted, steep, diagonal
+        {1, 12, 2, false}, {1, 2, 12, false}, {0, 0, 2, false}, {1, 2, 0, false},  // along the axes
+    };
+    for (const Case& c : cases) {
+        Drawing d(20, 20, geometric(PS_ENDCAP_FLAT | PS_JOIN_MITER, c.width, kWhite), nullptr);
+        d.line(2, 2, c.x2, c.y2);
+        const size_t steps = static_cast<size_t>(std::max(std::abs(c.x2 - 2), std::abs(c.y2 - 2)));
+        const std::string name = "to (" + std::to_string(c.x2) + "," + std::to_string(c.y2) + ")";
+        EXPECT_EQ(lit(d.canvas).size(), steps + (c.end_pixel ? 1 : 0)) << name;
+        EXPECT_EQ(d.canvas.pixel(c.x2, c.y2), c.end_pixel ? kWhite : kBlack) << name;
+    }
+}
+
+// The joins of wide outlines as the platform draws them, from closed
+// triangles it was seen to draw: how many pixels it sets, and the pixels
+// where a join is easy to get wrong (set: true; left black: false).
+TEST(SoftGdiLines, WideJoinsCoverWhatThePlatformCovers)
+{
+    struct Spot {
+        int x, y;
+        bool set;
+    };
+    struct Case {
+        const char* what;
+        DWORD width, join;
+        POINT corners[3];
+        size_t lit;
+        std::vector<Spot> spots;
+    } cases[] = {
+        {"a short upward segment: its end face stands a pixel back", 5, PS_JOIN_MITER,
+         {{16, 21}, {16, 20}, {24, 20}}, 65, {{16, 23, true}}},
+        {"down then left: the inner corners make no spur", 6, PS_JOIN_MITER,
+         {{40, 37}, {40, 40}, {38, 40}}, 67, {{42, 29, false}, {40, 32, false}, {34, 41, false}, {33, 42, false}}},
+        {"a sharp turn whose mitre reaches under five widths keeps it", 7, PS_JOIN_MITER,
+         {{43, 38}, {40, 40}, {47, 33}}, 186, {{16, 60, true}, {30, 46, true}, {46, 32, false}, {47, 33, false}}},
+        {"a narrow spike: the mitre point of the corners' sides", 5, PS_JOIN_MITER,
+         {{10, 10}, {30, 12}, {10, 14}}, 190, {{8, 7, true}, {10, 9, true}, {10, 16, true}}},
+        {"bevels between the faces' corners", 4, PS_JOIN_BEVEL,
+         {{10, 10}, {20, 25}, {30, 12}}, 236, {{11, 8, true}, {31, 13, true}, {19, 26, true}}},
+        {"short sides", 3, PS_JOIN_MITER,
+         {{10, 10}, {20, 11}, {12, 16}}, 94, {{8, 8, true}, {25, 10, true}, {11, 17, false}, {12, 18, true}}},
+    };
+    for (const Case& c : cases) {
+        Drawing d(80, 80, geometric(PS_ENDCAP_FLAT | c.join, c.width, kWhite),
+                  static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+        Polygon(d.dc(), c.corners, 3);
+        EXPECT_EQ(lit(d.canvas).size(), c.lit) << c.what;
+        for (const Spot& spot : c.spots)
+            EXPECT_EQ(d.canvas.pixel(spot.x, spot.y), spot.set ? kWhite : kBlack)
+                << c.what << ": (" << spot.x << "," << spot.y << ")";
+    }
+}
+
+// A wide outline of a single point: a round cap's disc when the path is
+// open, a round join's when it is closed.
+TEST(SoftGdiLines, AWidePathOfOnePointIsARoundCapOrJoin)
+{
+    struct Case {
+        DWORD cap, join;
+        bool closed;
+        bool dot;
+    } cases[] = {
+        {PS_ENDCAP_ROUND, PS_JOIN_MITER, false, true},  {PS_ENDCAP_FLAT, PS_JOIN_ROUND, false, false},
+        {PS_ENDCAP_FLAT, PS_JOIN_ROUND, true, true},    {PS_ENDCAP_ROUND, PS_JOIN_MITER, true, false},
+        {PS_ENDCAP_ROUND, PS_JOIN_ROUND, true, true},   {PS_ENDCAP_FLAT, PS_JOIN_MITER, true, false},
+    };
+    for (const Case& c : cases) {
+        Drawing d(40, 40, geometric(c.cap | c.join, 5, kWhite), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+        const POINT point[2] = {{20, 20}, {20, 20}};
+        if (c.closed)
+            Polygon(d.dc(), point, 2);
+        else
+            d.line(20, 20, 20, 20);
+        EXPECT_EQ(lit(d.canvas).size(), c.dot ? 21u : 0u)
+            << "cap " << c.cap << " join " << c.join << (c.closed ? " closed" : " open");
+    }
 }
 
 TEST(SoftGdiLines, WidePenCoversItsWidthAcrossTheLine)
@@ -239,6 +322,24 @@ TEST(SoftGdiRectangles, OutlineAndFillExtents)
     Drawing hollow(16, 14, CreatePen(PS_SOLID, 0, kPen), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
     Rectangle(hollow.dc(), 3, 4, 12, 10);
     EXPECT_EQ(lit(hollow.canvas).size(), 2u * 9 + 2u * 4) << "null brush: the outline alone";
+}
+
+// A wide outline goes round counter-clockwise, as the screen shows it, which
+// decides where a bevel cuts each corner.
+TEST(SoftGdiRectangles, WideBevelledOutlineCutsTheCornersAsThePlatformDoes)
+{
+    Drawing d(45, 45, geometric(PS_ENDCAP_FLAT | PS_JOIN_BEVEL, 5, kPen),
+              static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+    Rectangle(d.dc(), 20, 20, 28, 28);
+    struct Row {
+        int y, first, last;  // the row's outline, its first and last pixel
+    } rows[] = {{18, 20, 26}, {19, 20, 27}, {20, 18, 29}, {27, 19, 29}, {28, 19, 28}, {29, 20, 27}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(d.canvas.pixel(r.first - 1, r.y), kBlack) << "row " << r.y;
+        EXPECT_EQ(d.canvas.pixel(r.first, r.y), kPen) << "row " << r.y;
+        EXPECT_EQ(d.canvas.pixel(r.last, r.y), kPen) << "row " << r.y;
+        EXPECT_EQ(d.canvas.pixel(r.last + 1, r.y), kBlack) << "row " << r.y;
+    }
 }
 
 TEST(SoftGdiRectangles, FillRectFillsLeftToRightExclusiveAndANullBrushNothing)
@@ -383,6 +484,183 @@ TEST(SoftGdiClipping, DrawingOffTheCanvasTouchesOnlyPixelsOnIt)
     EXPECT_FALSE(lit(d.canvas).empty());
     SetPixelV(d.dc(), 19, 14, kWhite);
     EXPECT_EQ(d.canvas.pixel(19, 14), kWhite);
+}
+
+// The frame's words read as 0x00RRGGBB: in memory blue, green, red, then 0.
+TEST(SoftGdiFrame, WordsHoldBlueGreenRedAndZero)
+{
+    Canvas canvas(3, 2);
+    SetPixelV(canvas.dc(), 2, 1, RGB(0x12, 0x34, 0x56));
+    const uint32_t word = canvas.pixels()[1 * 3 + 2];
+    EXPECT_EQ(word, 0x00123456u);
+    uint8_t bytes[4];
+    std::memcpy(bytes, &word, 4);
+    EXPECT_EQ(bytes[0], 0x56) << "blue first";
+    EXPECT_EQ(bytes[1], 0x34);
+    EXPECT_EQ(bytes[2], 0x12);
+    EXPECT_EQ(bytes[3], 0);
+    EXPECT_EQ(canvas.pixel(2, 1), RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(canvas.pixels()[0], 0u) << "a new frame is black";
+}
+
+std::string describe(const std::vector<RECT>& boxes)
+{
+    std::string s;
+    for (const RECT& r : boxes)
+        s += "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+             std::to_string(r.bottom) + ")";
+    return s;
+}
+
+// The tiles (k, k) for k below `count`, the last cut at `bottom`.
+std::vector<RECT> diagonal_tiles(int count, LONG bottom)
+{
+    std::vector<RECT> tiles;
+    for (LONG k = 0; k < count; ++k)
+        tiles.push_back(RECT{32 * k, 32 * k, 32 * k + 32, std::min(32 * k + 32, bottom)});
+    return tiles;
+}
+
+// Tiles are 32 pixels square; the frame below is 1000 x 600, so the last
+// column and row of tiles are cut to 8 and 24 pixels. A box costs as much as
+// eight tiles of pixels, so a run goes on over up to seven unpainted tiles,
+// and boxes become one round them all when that costs less.
+TEST(SoftGdiFrame, ChangesComeAsBoxesOfPaintedTiles)
+{
+    static_assert(Canvas::kTileSize == 32, "the cases below count in tiles of 32");
+    static_assert(Canvas::kCallPixels == 8 * 32 * 32, "and a box's cost in eight tiles");
+    struct Case {
+        const char* what;
+        void (*paint)(HDC dc);
+        std::vector<RECT> expected;
+    } cases[] = {
+        {"nothing painted", [](HDC) {}, {}},
+        {"one pixel", [](HDC dc) { SetPixelV(dc, 40, 33, kWhite); }, {{32, 32, 64, 64}}},
+        {"the last pixel: the box stops at the frame", [](HDC dc) { SetPixelV(dc, 999, 599, kWhite); },
+         {{992, 576, 1000, 600}}},
+        {"a pixel off the frame", [](HDC dc) { SetPixelV(dc, 1000, 5, kWhite); }, {}},
+        {"a line along a tile row: one box",
+         [](HDC dc) {
+             MoveToEx(dc, 5, 40, nullptr);
+             LineTo(dc, 80, 40);
+         },
+         {{0, 32, 96, 64}}},
+        {"a fill of four tiles: one box",
+         [](HDC dc) {
+             const RECT r = {33, 3, 90, 50};
+             FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+         },
+         {{32, 0, 96, 64}}},
+        {"two distant pixels: two boxes",
+         [](HDC dc) {
+             SetPixelV(dc, 1, 1, kWhite);
+             SetPixelV(dc, 998, 598, kWhite);
+         },
+         {{0, 0, 32, 32}, {992, 576, 1000, 600}}},
+        {"seven unpainted tiles between two: one run",
+         [](HDC dc) {
+             SetPixelV(dc, 1, 1, kWhite);
+             SetPixelV(dc, 8 * 32 + 1, 1, kWhite);
+         },
+         {{0, 0, 9 * 32, 32}}},
+        {"nine unpainted tiles between two: two boxes",
+         [](HDC dc) {
+             SetPixelV(dc, 1, 1, kWhite);
+             SetPixelV(dc, 10 * 32 + 1, 1, kWhite);
+         },
+         {{0, 0, 32, 32}, {10 * 32, 0, 11 * 32, 32}}},
+        {"runs of the same columns in consecutive rows: one box",
+         [](HDC dc) {
+             for (int y : {1, 40, 70})
+                 for (int x : {300, 330, 390})
+                     SetPixelV(dc, x, y, kWhite);
+         },
+         {{288, 0, 416, 96}}},
+        {"the corners of a block of three by three tiles: one box round them, cheaper than two",
+         [](HDC dc) {
+             for (int y : {1, 65})
+                 for (int x : {1, 65})
+                     SetPixelV(dc, x, y, kWhite);
+         },
+         {{0, 0, 96, 96}}},
+        {"a short diagonal: one box round its tiles, cheaper than seven",
+         [](HDC dc) {
+             MoveToEx(dc, 0, 0, nullptr);
+             LineTo(dc, 200, 200);
+         },
+         {{0, 0, 224, 224}}},
+        {"a diagonal down the frame: a box a tile row, cheaper than one round them",
+         [](HDC dc) {
+             MoveToEx(dc, 0, 0, nullptr);
+             LineTo(dc, 600, 600);
+         },
+         diagonal_tiles(19, 600)},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(1000, 600);
+        SelectObject(canvas.dc(), GetStockObject(WHITE_PEN));
+        c.paint(canvas.dc());
+        EXPECT_EQ(canvas.changed(), !c.expected.empty()) << c.what;
+        std::vector<RECT> boxes;
+        canvas.take_changes(&boxes);
+        EXPECT_EQ(describe(boxes), describe(c.expected)) << c.what;
+        EXPECT_FALSE(canvas.changed()) << c.what << ": taken changes are forgotten";
+        boxes.clear();
+        canvas.take_changes(&boxes);
+        EXPECT_TRUE(boxes.empty()) << c.what << ": taken twice";
+    }
+}
+
+// Whatever is drawn, every pixel that changed lies in exactly one box.
+TEST(SoftGdiFrame, BoxesCoverEveryChangedPixelOnce)
+{
+    constexpr int kWidth = 150, kHeight = 110;
+    Canvas canvas(kWidth, kHeight);
+    HDC dc = canvas.dc();
+    HPEN thin = CreatePen(PS_SOLID, 0, kPen);
+    HPEN wide = geometric(PS_ENDCAP_ROUND | PS_JOIN_ROUND, 7, kWhite);
+    HBRUSH brush = CreateSolidBrush(kBrush);
+    SelectObject(dc, brush);
+    unsigned state = 12345;
+    auto next = [&](int n) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 8) % static_cast<unsigned>(n)) - 20;
+    };
+    for (int round = 0; round < 60; ++round) {
+        const std::vector<uint32_t> before(canvas.pixels(), canvas.pixels() + kWidth * kHeight);
+        SelectObject(dc, round % 3 ? thin : wide);
+        const int figure = round % 4;
+        const int x = next(kWidth + 40), y = next(kHeight + 40), u = next(kWidth + 40), v = next(kHeight + 40);
+        if (figure == 0) {
+            MoveToEx(dc, x, y, nullptr);
+            LineTo(dc, u, v);
+        } else if (figure == 1) {
+            Pie(dc, x, y, x + 30, y + 20, u, v, x, y);
+        } else if (figure == 2) {
+            const POINT points[] = {{x, y}, {u, v}, {x, v}};
+            Polygon(dc, points, 3);
+        } else {
+            SetPixelV(dc, x, y, RGB(0, 0, round + 1));
+        }
+        std::vector<RECT> boxes;
+        canvas.take_changes(&boxes);
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px) {
+                int covering = 0;
+                for (const RECT& r : boxes)
+                    covering += px >= r.left && px < r.right && py >= r.top && py < r.bottom;
+                EXPECT_LE(covering, 1) << "boxes overlap at " << px << "," << py;
+                if (canvas.pixels()[py * kWidth + px] != before[py * kWidth + px]) {
+                    ASSERT_EQ(covering, 1) << "round " << round << ": changed pixel " << px << "," << py
+                                           << " outside " << describe(boxes);
+                }
+            }
+    }
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(thin);
+    DeleteObject(wide);
+    DeleteObject(brush);
 }
 
 TEST(SoftGdiObjects, StockObjectsSurviveDeletionAndAreNotCounted)

@@ -335,7 +335,7 @@ TEST_F(Surface, KeptObjectsDrawTheSamePixelsAsFreshOnes)
             expected_colours.push_back(fill);
         }
     }
-    EXPECT_EQ(canvas.rgb(), fresh.rgb());
+    EXPECT_TRUE(std::equal(canvas.pixels(), canvas.pixels() + 40 * 30, fresh.pixels()));
 
     std::vector<COLORREF> read_colours;
     for (const marks::Mark& m : marks_so_far())
@@ -631,6 +631,63 @@ TEST(Generator, EachStateWordRunsItsOwnSequence)
     EXPECT_EQ(next_random(), 7 * 48271 - 1) << "the process's own state moved meanwhile";
     EXPECT_EQ(first, 182605794);
     EXPECT_EQ(second, 48271);
+}
+
+// On the frame route the layer paints the frame and leaves the device context
+// alone, with the same calls in the log and the same pixels as the context
+// would have had; its release leaves no object of its own behind.
+TEST(FrameRoute, PaintsTheFrameWithTheSameCallsAndPixels)
+{
+    build_colour_table(64, 1.0);
+    const int baseline = softgdi::live_objects();
+    auto draw = [](HDC gc) {
+        XClearWindow(nullptr, nullptr);
+        XSetForeground(nullptr, gc, 5);
+        XDrawLine(nullptr, nullptr, gc, 2, 3, 35, 20);
+        XDrawPoint(nullptr, nullptr, gc, 7, 25);
+        XSetForeground(nullptr, gc, 40);
+        XFillRectangle(nullptr, nullptr, gc, 20, 4, 9, 6);
+        XFillArc(nullptr, nullptr, gc, 4, 12, 11, 11, 0, kFullCircle);
+        XSetLineAttributes(nullptr, gc, 3, LineSolid, CapNotLast, JoinMiter);
+        XDrawArc(nullptr, nullptr, gc, 22, 14, 12, 12, 0, kFullCircle);
+        const XPoint triangle[] = {{30, 2}, {38, 10}, {26, 9}};
+        XFillPolygon(nullptr, nullptr, gc, triangle, 3, Convex, CoordModeOrigin);
+    };
+    struct Drawn {
+        std::vector<std::string> log;
+        std::vector<uint32_t> pixels;
+    };
+    auto pixels_of = [](const softgdi::Canvas& c) {
+        return std::vector<uint32_t>(c.pixels(), c.pixels() + c.width() * c.height());
+    };
+    Drawn direct, framed;
+    {
+        softgdi::Canvas window(40, 30);
+        DrawingSurface surface = {};
+        ActiveSurface active(&surface);
+        xdraw::set_call_log(&direct.log);
+        attach_drawing_surface(window.window(), RECT{0, 0, 40, 30}, window.dc());
+        draw(window.dc());
+        release_drawing_surface();
+        direct.pixels = pixels_of(window);
+    }
+    {
+        softgdi::Canvas window(40, 30), frame(40, 30);
+        DrawingSurface surface = {};
+        ActiveSurface active(&surface);
+        xdraw::set_call_log(&framed.log);
+        attach_drawing_surface(window.window(), RECT{0, 0, 40, 30}, window.dc(), &frame);
+        draw(window.dc());
+        release_drawing_surface();
+        EXPECT_EQ(surface.frame, nullptr) << "the release forgets the frame";
+        framed.pixels = pixels_of(frame);
+        EXPECT_TRUE(std::all_of(window.pixels(), window.pixels() + 40 * 30, [](uint32_t w) { return w == 0; }))
+            << "the device context was painted";
+    }
+    EXPECT_EQ(framed.log, direct.log);
+    EXPECT_TRUE(framed.pixels == direct.pixels);
+    EXPECT_GT(std::count_if(direct.pixels.begin(), direct.pixels.end(), [](uint32_t w) { return w != 0; }), 100);
+    EXPECT_EQ(softgdi::live_objects(), baseline);
 }
 
 } // namespace

@@ -25,63 +25,9 @@
 #include "tools/ppm.h"
 #include "tools/primitive_scenes.h"
 #include "xdraw/Xapi.h"
+#include "dib_canvas.h"
 
 namespace {
-
-// A 32-bit top-down DIB section in a memory DC: the platform's own drawing
-// code paints it, as it paints a window's surface.
-class DibCanvas {
-public:
-    DibCanvas(int width, int height) : width_(width), height_(height)
-    {
-        dc_ = CreateCompatibleDC(nullptr);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-        if (bitmap_)
-            original_ = SelectObject(dc_, bitmap_);
-    }
-    ~DibCanvas()
-    {
-        if (bitmap_) {
-            SelectObject(dc_, original_);
-            DeleteObject(bitmap_);
-        }
-        DeleteDC(dc_);
-    }
-    DibCanvas(const DibCanvas&) = delete;
-    DibCanvas& operator=(const DibCanvas&) = delete;
-
-    bool ok() const { return dc_ && bitmap_ && bits_; }
-    HDC dc() const { return dc_; }
-    RgbImage image() const
-    {
-        GdiFlush();
-        RgbImage image;
-        image.width = width_;
-        image.height = height_;
-        image.rgb.resize(static_cast<size_t>(width_) * height_ * 3);
-        for (size_t i = 0; i < static_cast<size_t>(width_) * height_; ++i) {
-            const uint32_t bgrx = bits_[i];
-            image.rgb[3 * i] = static_cast<uint8_t>(bgrx >> 16);
-            image.rgb[3 * i + 1] = static_cast<uint8_t>(bgrx >> 8);
-            image.rgb[3 * i + 2] = static_cast<uint8_t>(bgrx);
-        }
-        return image;
-    }
-
-private:
-    int width_, height_;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ original_ = nullptr;
-    uint32_t* bits_ = nullptr;
-};
 
 // The reference directory as this side opens it: Wine shows the Unix root as drive Z.
 std::string reference_dir()
@@ -140,18 +86,16 @@ Difference compare(const RgbImage& platform, const RgbImage& native, const std::
 
 // Lowest pixel agreement (in percent) each scene of the battery must reach.
 // Scenes not listed must agree exactly. The listed ones are what softgdi
-// still draws its own way: the mitre and bevel corners of wide outlines
-// (single pixels where the platform's corner lies a pixel further out), wide
-// arcs (the same corners between the arc's short steps), the dash lengths of
-// styled pens, a few end pixels of partial arcs and pie edges, and one-pixel
-// geometric lines where they cross.
+// still draws its own way, none of which a mode draws: the dash lengths of
+// styled pens, and a few end pixels of partial arcs and of pie edges.
 struct AgreementFloor {
     const char* scene;
     double percent;
 };
 const AgreementFloor kAgreementFloors[] = {
-    {"line-geometric-1", 99.98}, {"wide-join-miter", 99.7}, {"wide-join-bevel", 99.9}, {"styled-dash-dot", 95.0},
-    {"arc-partial", 99.98},      {"pie-partial", 99.85},    {"arc-wide", 99.7},
+    {"styled-dash-dot", 95.0},
+    {"arc-partial", 99.98},
+    {"pie-partial", 99.85},
 };
 
 double agreement_floor(const char* scene)
@@ -358,8 +302,8 @@ int first_diverging_tick(const std::vector<Tick>& platform, const std::vector<Ti
     return platform.size() == native.size() ? -1 : static_cast<int>(n);
 }
 
-// Whether a log selects a pen that softgdi draws its own way (wider than a
-// pixel, or dashed): everything else it draws exactly as the platform does.
+// Whether a log selects a pen that softgdi draws its own way (dashed):
+// everything else it draws exactly as the platform does.
 bool uses_approximate_pens(const std::vector<Tick>& ticks)
 {
     for (const Tick& tick : ticks)
@@ -367,16 +311,15 @@ bool uses_approximate_pens(const std::vector<Tick>& ticks)
             if (line.compare(0, 13, "ExtCreatePen ") != 0)
                 continue;
             const std::vector<long> a = numbers_after(line, 12);
-            if (a.size() == 3 && (a[1] > 1 || (a[0] & PS_STYLE_MASK) != PS_SOLID))
+            if (a.size() == 3 && (a[0] & PS_STYLE_MASK) != PS_SOLID)
                 return true;
         }
     return false;
 }
 
 // Share of differing pixels allowed where the same calls were drawn by both
-// engines and they include wide or dashed pens: the battery bounds those
-// primitives' disagreement to single corner pixels, well under 0.3% even of
-// canvases packed with them; a mode's canvas holds far fewer.
+// engines and they include dashed pens: the battery bounds those primitives'
+// disagreement to a few pixels per dash.
 constexpr double kReplayThreshold = 0.005;
 // Share allowed on the live canvas once the two builds' calls have parted
 // (only after a transcendental function: the maths libraries may differ in
@@ -408,7 +351,7 @@ TEST(GdiModes, FirstTicksMatchTheNativeBuild)
     std::printf("maths@: first tick calling a transcendental function; diverges@: first tick whose calls differ;\n"
                 "live diff: pixels differing from the native canvas (after the parting tick where calls part);\n"
                 "replay diff: the native calls drawn here\n"
-                "(thresholds: replay %.1f%% with wide or dashed pens, else 0; live %.1f%% after the calls part)\n",
+                "(thresholds: replay %.1f%% with dashed pens, else 0; live %.1f%% after the calls part)\n",
                 100 * kReplayThreshold, 100 * kLiveThreshold);
     std::printf("%-10s %5s %7s %9s %11s %11s\n", "row", "ticks", "maths@", "diverges@", "live diff", "replay diff");
     for (const ReferenceRow& r : rows) {
@@ -465,7 +408,7 @@ TEST(GdiModes, FirstTicksMatchTheNativeBuild)
             EXPECT_TRUE(live_image.rgb == replay_image.rgb) << "identical call logs painted different pixels";
         }
         // The same calls: softgdi must paint what the platform paints, up to
-        // the pens it is known to approximate.
+        // the dashed pens it is known to approximate.
         if (uses_approximate_pens(native_log)) {
             EXPECT_LE(replay_diff.share(), kReplayThreshold) << "native calls replayed here differ too much";
         } else {
