@@ -118,14 +118,6 @@ GeneralSettings CurrentSettings(const GeneralDialog& general)
     return settings;
 }
 
-bool SameValues(const GeneralDialog& a, const GeneralDialog& b)
-{
-    return std::memcmp(a.corners, b.corners, sizeof a.corners) == 0 && a.mute_sound == b.mute_sound &&
-           a.mouse_threshold == b.mouse_threshold && a.mouse_threshold_index == b.mouse_threshold_index &&
-           a.password_delay == b.password_delay && a.password_delay_index == b.password_delay_index &&
-           a.active_config == b.active_config;
-}
-
 // The help file for a control: the host's own for the active-configuration
 // check box; for the others the host's if it can be found, else the
 // platform's. False when neither name loads.
@@ -369,7 +361,7 @@ void GeneralDialog::ControlChanged(HWND page)
 {
     if (updating)
         return;
-    const GeneralDialog before = *this;
+    const GeneralValues before = *this;
 
     DecodeCorners(GetWindowLongA(GetDlgItem(page, IDC_CORNERS), GWL_STYLE), corners);
 
@@ -410,7 +402,7 @@ void GeneralDialog::ControlChanged(HWND page)
     if (host_prefs.allow_active_config)
         active_config = IsChecked(page, IDC_ACTIVE_CONFIG) ? 1 : 0;
 
-    if (!SameValues(before, *this)) {
+    if (!SameGeneralValues(before, *this)) {
         HostDebugLine("Quillon: GeneralDialog: a control has been changed. Doing registry stuff.");
         WriteRegistry();
         NotifyChange(page, 0);
