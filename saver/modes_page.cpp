@@ -34,7 +34,7 @@ struct ModesPage {
     bool active = false;      // the page is the sheet's current one
     bool filling = false;     // the list is being filled: its notifications are ours
     SIZE template_size = {};  // the page's client size as the template gives it
-    std::vector<Place> places;
+    std::vector<Place> places;  // where the template put each control
 };
 ModesPage state;
 
