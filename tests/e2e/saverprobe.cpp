@@ -6,6 +6,11 @@
 //       line that makes a saver window (/s, /p) it prints "pick: NAME", the
 //       mode that window picked (the saver has no switch for its mode: the
 //       pick is a function of the second its window was created in).
+//   saverprobe line "COMMAND LINE"
+//       Runs a command line exactly as written (as Windows runs a command
+//       line from the registry), prints "exit code: N" (the whole code, which
+//       a Unix exit status would cut to 8 bits) and exits with it. What it
+//       starts may outlive it.
 //   saverprobe preview SAVER FORM
 //       Opens a window, starts SAVER with "/p" and the window's handle written
 //       as FORM says (decimal, colon, hex), checks that the preview fills the
@@ -456,6 +461,21 @@ int Run(int argc, char** argv)
     return static_cast<int>(code);
 }
 
+int RunLine(const char* command_line)
+{
+    HANDLE process = Start(command_line);
+    if (!process) {
+        std::printf("cannot start %s\n", command_line);
+        return 125;
+    }
+    WaitForSingleObject(process, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    std::printf("exit code: %lu\n", static_cast<unsigned long>(code));
+    return static_cast<int>(code);
+}
+
 void ListChildren(HWND parent, int depth)
 {
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -476,6 +496,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "run") == 0)
         return Run(argc - 2, argv + 2);
+    if (argc == 3 && std::strcmp(argv[1], "line") == 0)
+        return RunLine(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "preview") == 0)
         return PreviewIntoWindow(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "vantage") == 0)
@@ -490,7 +512,7 @@ int main(int argc, char** argv)
         ListChildren(GetDesktopWindow(), 0);
         return 0;
     }
-    std::fprintf(stderr, "usage: saverprobe run PROGRAM [ARGS...] | preview SAVER decimal|colon|hex | "
+    std::fprintf(stderr, "usage: saverprobe run PROGRAM [ARGS...] | line COMMAND_LINE | preview SAVER decimal|colon|hex | "
                          "vantage SAVER | orphan SAVER terminate|exit child|frame | "
                          "vantage-killed SAVER | host | windows\n");
     return 2;
