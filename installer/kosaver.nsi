@@ -84,7 +84,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 !insertmacro MUI_PAGE_FINISH
 
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "Kosaver (kosaver.scr and vantage.exe in the system folder), its own settings key and this uninstaller will be removed. Click Uninstall to start."
-!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "Removing Kosaver from:"
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "Removing from:"
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW un.ShowSaverFolder
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
