@@ -268,15 +268,21 @@ Function un.ShowSaverFolder
 FunctionEnd
 
 ; Removes a program from the system folder, or has Windows remove it when it
-; restarts when it is in use. Sets the error flag when neither could be done.
+; restarts when it is in use ($6 = 1 then). $7 = 1 when neither could be
+; done: the file is still there and no removal is scheduled.
 !macro REMOVE_PROGRAM NAME
+  SetRebootFlag false
   ClearErrors
   Delete /REBOOTOK "$SYSDIR\${NAME}"
-  ${If} ${Errors}
-    DetailPrint "${NAME} in $SaverFolder could not be removed."
-    StrCpy $7 1
-  ${ElseIf} ${FileExists} "$SYSDIR\${NAME}"
-    DetailPrint "${NAME} is in use: Windows removes it when it restarts."
+  ${If} ${FileExists} "$SYSDIR\${NAME}"
+    ${If} ${Errors}
+    ${OrIfNot} ${RebootFlag}
+      DetailPrint "${NAME} in $SaverFolder could not be removed."
+      StrCpy $7 1
+    ${Else}
+      DetailPrint "${NAME} is in use: Windows removes it when it restarts."
+      StrCpy $6 1
+    ${EndIf}
   ${EndIf}
 !macroend
 
@@ -286,11 +292,16 @@ Section "Uninstall"
   GetFullPathName /SHORT $8 $SaverPath
   ; First the programs: when one can be neither removed nor scheduled for
   ; removal, nothing else changes and the entry stays, to try again.
+  StrCpy $6 0
   StrCpy $7 0
   !insertmacro REMOVE_PROGRAM kosaver.scr
   !insertmacro REMOVE_PROGRAM vantage.exe
+  SetRebootFlag false
+  ${If} $6 = 1
+    SetRebootFlag true
+  ${EndIf}
   ${If} $7 = 1
-    MessageBox MB_OK|MB_ICONSTOP "Kosaver could not be removed from $SaverFolder: a program there is in use and cannot be scheduled for removal. Close the screen saver, its settings and its preview, and run the uninstaller again." /SD IDOK
+    MessageBox MB_OK|MB_ICONSTOP "Kosaver could not be removed from $SaverFolder: a program there can neither be deleted nor scheduled for removal. Close the screen saver, its settings and its preview, and run the uninstaller again." /SD IDOK
     SetErrorLevel 1
     Abort "Kosaver was not removed."
   ${EndIf}
