@@ -17,6 +17,7 @@ HostActions host_actions = {};
 namespace {
 
 constexpr int kFailureCode = 2;
+constexpr int kSaverEndCode = 2;  // a saver's or a preview's normal end
 constexpr DWORD kPreviewerIdleTimeout = 2000;  // milliseconds
 // How often a preview run looks whether its window is still there.
 constexpr DWORD kPreviewCheckInterval = 200;  // milliseconds
@@ -55,7 +56,7 @@ int RunPreviewLoop(HWND preview, HWND parent)
             DispatchMessageA(&msg);
         }
         if (!PreviewStillThere(preview, parent))
-            return kFailureCode;
+            return kSaverEndCode;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, kPreviewCheckInterval, QS_ALLINPUT);
     }
 }
