@@ -8,7 +8,7 @@
 #include "host/quillon.h"
 #include "saver/modes_page_resource.h"
 #include "saver/stored_choice.h"
-#include "saver/velm.h"
+#include "driver/velm.h"
 
 namespace {
 

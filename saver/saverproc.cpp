@@ -22,7 +22,7 @@
 
 #include "saver/modes_page.h"
 #include "saver/stored_choice.h"
-#include "saver/velm.h"
+#include "driver/velm.h"
 #include "softgdi/softgdi.h"
 #include "xdraw/Xapi.h"
 #include "xdraw/present.h"

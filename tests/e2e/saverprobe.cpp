@@ -56,7 +56,7 @@
 #include <vector>
 
 #include "host/portable/command_line.h"
-#include "saver/mode_choice.h"
+#include "driver/mode_choice.h"
 #include "saver/stored_choice.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "saver/modes_page.h"
 #include "saver/modes_page_resource.h"
 #include "saver/stored_choice.h"
-#include "saver/velm.h"
+#include "driver/velm.h"
 
 LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
