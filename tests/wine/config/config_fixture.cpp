@@ -524,6 +524,18 @@ void RegisterTestSaverClass()
 
 std::vector<Recorded>& SaverSettingsMessages() { return saver_settings; }
 
+bool Inside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+std::string Describe(const RECT& r)
+{
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
 } // namespace config_test
 
 namespace {

@@ -896,18 +896,6 @@ RECT PageRect(HWND page, HWND control)
     return r;
 }
 
-bool Inside(const RECT& inner, const RECT& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-std::string Describe(const RECT& r)
-{
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
-}
-
 // The visible ones among the controls, each apart from the others.
 void ExpectApart(HWND page, std::initializer_list<int> ids)
 {
