@@ -54,7 +54,7 @@ endfunction()
 # `#include "../host/defsaverproc.h"` would reach past any include directory.
 # Every build scans the sources and refuses an include whose path climbs out
 # of its folder or starts at the root (cmake/layer_includes.cmake).
-set(KOSAVER_LAYER_FOLDERS companions host modes resources saver softgdi tests tools xdraw)
+set(KOSAVER_LAYER_FOLDERS companions driver host modes resources saver softgdi tests tools web xdraw)
 set(kosaver_scanned)
 foreach(folder ${KOSAVER_LAYER_FOLDERS})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "host/config_dialog.h"
 #include "host/monitor_control.h"
@@ -117,14 +118,6 @@ GeneralSettings CurrentSettings(const GeneralDialog& general)
     return settings;
 }
 
-bool SameValues(const GeneralDialog& a, const GeneralDialog& b)
-{
-    return std::memcmp(a.corners, b.corners, sizeof a.corners) == 0 && a.mute_sound == b.mute_sound &&
-           a.mouse_threshold == b.mouse_threshold && a.mouse_threshold_index == b.mouse_threshold_index &&
-           a.password_delay == b.password_delay && a.password_delay_index == b.password_delay_index &&
-           a.active_config == b.active_config;
-}
-
 // The help file for a control: the host's own for the active-configuration
 // check box; for the others the host's if it can be found, else the
 // platform's. False when neither name loads.
@@ -154,6 +147,110 @@ BOOL ShowControlHelp(HWND control, bool host_control, UINT command, const DWORD*
 // reports losing it as the sheet is destroyed, after the restore; read
 // then, it would write the abandoned value back over the restored one.
 void StopReadingControls(GeneralDialog* general) { general->updating = 1; }
+
+// ---- Layout ----
+//
+// The page is laid out in dialog units, which follow the dialog font, but
+// the monitor picture is a bitmap of a fixed size in pixels. So the picture
+// is placed by pixels: centred in the room between the corner text's lines
+// and the options group. The page may be larger than its template (the
+// sheet takes the size of its largest page, measured in the sheet's own
+// font): the template's content is then centred across the page and the
+// options and check boxes keep their distance to its bottom edge, so the
+// picture gets the room that was gained.
+
+struct PagePlace {
+    HWND control;
+    RECT rect;  // in the page's client pixels, as the template put it
+};
+struct GeneralLayout {
+    HWND page = nullptr;
+    SIZE size = {};  // the page's client size as the template gives it
+    std::vector<PagePlace> places;
+};
+GeneralLayout general_layout;
+
+RECT RectInPage(HWND page, HWND control)
+{
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+BOOL CALLBACK NotePlace(HWND control, LPARAM)
+{
+    if (GetParent(control) == general_layout.page)
+        general_layout.places.push_back(PagePlace{control, RectInPage(general_layout.page, control)});
+    return TRUE;
+}
+
+// Notes where the template put every control, before the sheet sizes the page.
+void NoteTemplateLayout(HWND page)
+{
+    general_layout = GeneralLayout{};
+    general_layout.page = page;
+    RECT client;
+    GetClientRect(page, &client);
+    general_layout.size = SIZE{client.right, client.bottom};
+    EnumChildWindows(page, NotePlace, 0);
+}
+
+// The height the lines of a static text take at its width, in the page's font.
+int TextHeight(HWND page, HWND text)
+{
+    char buffer[512] = {};
+    GetWindowTextA(text, buffer, sizeof buffer);
+    RECT box;
+    GetClientRect(text, &box);
+    HDC dc = GetDC(page);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(page, WM_GETFONT, 0, 0)));
+    RECT needed = {0, 0, box.right, 0};
+    DrawTextA(dc, buffer, -1, &needed, DT_CALCRECT | DT_WORDBREAK);
+    SelectObject(dc, previous);
+    ReleaseDC(page, dc);
+    return needed.bottom;
+}
+
+void ArrangeGeneralPage(HWND page)
+{
+    if (page != general_layout.page)
+        return;
+    RECT client;
+    GetClientRect(page, &client);
+    const int dx = (client.right - general_layout.size.cx) / 2;
+    const int dy = client.bottom - general_layout.size.cy;
+    const HWND group = GetDlgItem(page, IDC_DISMISS_GROUP);
+    const HWND monitor = GetDlgItem(page, IDC_CORNERS);
+    LONG block_top = 0;  // where the options start in the template
+    for (const PagePlace& place : general_layout.places)
+        if (place.control == group)
+            block_top = place.rect.top;
+
+    LONG text_bottom = 0;  // of the corner texts' lines
+    RECT group_rect = {};
+    for (const PagePlace& place : general_layout.places) {
+        RECT r = place.rect;
+        OffsetRect(&r, dx, r.top >= block_top ? (dy > 0 ? dy : 0) : 0);
+        const int id = GetDlgCtrlID(place.control);
+        if (id == IDC_AGENT_TEXT || id == IDC_NO_AGENT_TEXT) {
+            r.bottom = r.top + TextHeight(page, place.control);
+            text_bottom = r.bottom > text_bottom ? r.bottom : text_bottom;
+        }
+        if (place.control == group)
+            group_rect = r;
+        if (place.control != monitor)
+            SetWindowPos(place.control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (const PagePlace& place : general_layout.places) {
+        if (place.control != monitor)
+            continue;
+        const LONG height = place.rect.bottom - place.rect.top;
+        const LONG top = text_bottom + (group_rect.top - text_bottom - height) / 2;
+        SetWindowPos(monitor, nullptr, place.rect.left + dx, top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+    }
+}
 
 GeneralDialog* PageObject(HWND page) { return reinterpret_cast<GeneralDialog*>(GetWindowLongPtrA(page, DWLP_USER)); }
 
@@ -264,7 +361,7 @@ void GeneralDialog::ControlChanged(HWND page)
 {
     if (updating)
         return;
-    const GeneralDialog before = *this;
+    const GeneralValues before = *this;
 
     DecodeCorners(GetWindowLongA(GetDlgItem(page, IDC_CORNERS), GWL_STYLE), corners);
 
@@ -305,7 +402,7 @@ void GeneralDialog::ControlChanged(HWND page)
     if (host_prefs.allow_active_config)
         active_config = IsChecked(page, IDC_ACTIVE_CONFIG) ? 1 : 0;
 
-    if (!SameValues(before, *this)) {
+    if (!SameGeneralValues(before, *this)) {
         HostDebugLine("Quillon: GeneralDialog: a control has been changed. Doing registry stuff.");
         WriteRegistry();
         NotifyChange(page, 0);
@@ -348,10 +445,17 @@ INT_PTR CALLBACK GeneralDlgProc(HWND page, UINT message, WPARAM wparam, LPARAM l
             return TRUE;
         SetWindowLongPtrA(page, DWLP_USER, reinterpret_cast<LONG_PTR>(general));
         general->SetupControls(page);
+        NoteTemplateLayout(page);
+        ArrangeGeneralPage(page);
         return TRUE;
     }
+    case WM_SIZE:
+        ArrangeGeneralPage(page);  // the sheet gives the page its size after creating it
+        return FALSE;
     case WM_DESTROY:
         HostDebugLine("Quillon: GeneralDlgProc: WM_DESTROY - tidying up");
+        if (general_layout.page == page)
+            general_layout = GeneralLayout{};
         return TRUE;  // the hidden dialog owns and deletes the object
     case WM_COMMAND: {
         GeneralDialog* general = PageObject(page);

@@ -17,7 +17,10 @@ HostActions host_actions = {};
 namespace {
 
 constexpr int kFailureCode = 2;
+constexpr int kSaverEndCode = 2;  // a saver's or a preview's normal end
 constexpr DWORD kPreviewerIdleTimeout = 2000;  // milliseconds
+// How often a preview run looks whether its window is still there.
+constexpr DWORD kPreviewCheckInterval = 200;  // milliseconds
 
 HINSTANCE run_instance = nullptr;
 
@@ -30,6 +33,32 @@ int RunMessageLoop()
         DispatchMessageA(&msg);
     }
     return got == 0 ? static_cast<int>(msg.wParam) : kFailureCode;
+}
+
+// Whether a preview and the window it lives in are both still there. When
+// the program owning the parent is ended, the system clears away its windows
+// and the preview with them, but the preview's own thread is not told: no
+// WM_DESTROY comes. The parent belongs to another program, so asking for it
+// asks the system, never this thread's own view of its windows.
+bool PreviewStillThere(HWND preview, HWND parent) { return IsWindow(parent) && IsWindow(preview); }
+
+// The preview run's message loop: the standard one, which also ends, with
+// the saver's normal exit code, when the preview went without being
+// destroyed here.
+int RunPreviewLoop(HWND preview, HWND parent)
+{
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                return static_cast<int>(msg.wParam);
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (!PreviewStillThere(preview, parent))
+            return kSaverEndCode;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kPreviewCheckInterval, QS_ALLINPUT);
+    }
 }
 
 // A previewer message: always shown, with no owner and the previewer's name as caption.
@@ -140,6 +169,7 @@ int RunHost(HINSTANCE instance, const HostActions& actions, const char* command_
     host_running = 0;
     if (HostInitialised())
         CloseHost();
+    EndTimerThreads();
     if (!TimerThreadHandles().empty() && !WaitForTimerThreads(kTimerThreadsTimeout)) {
         HostDebugLine("Not all threads have terminated!");
         HostErrorBox(nullptr, "Not all threads have terminated", "ThreadTimer error");
@@ -192,9 +222,10 @@ int RunSaver()
 
 int RunPreview(HWND parent)
 {
-    if (!host_actions.create_preview(parent))
+    HWND preview = host_actions.create_preview(parent);
+    if (!preview)
         return kFailureCode;
-    return RunMessageLoop();
+    return RunPreviewLoop(preview, parent);
 }
 
 HWND FindPreviewer(const char* option)

@@ -21,7 +21,18 @@ namespace {
 constexpr int kStateCount = 3;  // Default, Now, Never
 constexpr int kNowBit = 4;      // corner i: bit 4 + 2i Now, bit 5 + 2i Never
 constexpr UINT kCornerMenuStrings[kStateCount] = {IDS_CORNER_DEFAULT, IDS_CORNER_NOW, IDS_CORNER_NEVER};
-constexpr UINT kCornerBitmapIds[kStateCount] = {IDB_CORNER_DEFAULT, IDB_CORNER_NOW, IDB_CORNER_NEVER};
+// The pictures come drawn at two sizes: the 96-DPI one, and one twice as
+// large that screens of 144 DPI and more start from.
+struct PictureSet {
+    int scale;  // how many times the 96-DPI size it is drawn at
+    UINT monitor;
+    UINT corners[kStateCount];  // Default, Now, Never
+};
+constexpr PictureSet kPictureSets[] = {
+    {1, IDB_MONITOR, {IDB_CORNER_DEFAULT, IDB_CORNER_NOW, IDB_CORNER_NEVER}},
+    {2, IDB_MONITOR_2X, {IDB_CORNER_DEFAULT_2X, IDB_CORNER_NOW_2X, IDB_CORNER_NEVER_2X}},
+};
+constexpr int kLargePictureDpi = 144;
 constexpr char kMonitorWindowTitle[] = "Monitor window";
 constexpr char kClassErrorCaption[] = "Quillon DLL";
 
@@ -60,12 +71,59 @@ void CreateCornerMenus()
     }
 }
 
-void LoadMonitorBitmaps()
+// The screen's DPI, which dialogs are laid out at.
+int ScreenDpi()
 {
-    resources.monitor_bitmap = LoadBitmapA(host_instance, MAKEINTRESOURCEA(IDB_MONITOR));
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : kBaseDpi;
+}
+
+// A bitmap drawn at scale times its 96-DPI size, at its size for dpi: the
+// bitmap itself when that is its size, else a copy resized pixel by pixel
+// (a mask must stay black and white) and the bitmap deleted. The image and
+// the mask beside it grow alike, so the halves stay halves.
+HBITMAP SizedForDpi(HBITMAP bitmap, int scale, int dpi)
+{
+    const SIZE drawn = BitmapSize(bitmap);
+    const SIZE wanted = {ScaleToDpi(drawn.cx / scale, dpi), ScaleToDpi(drawn.cy / scale, dpi)};
+    if (!bitmap || (wanted.cx == drawn.cx && wanted.cy == drawn.cy))
+        return bitmap;
+    HDC screen = GetDC(nullptr);
+    HDC from = CreateCompatibleDC(screen);
+    HDC to = CreateCompatibleDC(screen);
+    HBITMAP sized = CreateCompatibleBitmap(screen, wanted.cx, wanted.cy);
+    if (from && to && sized) {
+        HGDIOBJ from_previous = SelectObject(from, bitmap);
+        HGDIOBJ to_previous = SelectObject(to, sized);
+        SetStretchBltMode(to, COLORONCOLOR);
+        StretchBlt(to, 0, 0, wanted.cx, wanted.cy, from, 0, 0, drawn.cx, drawn.cy, SRCCOPY);
+        SelectObject(to, to_previous);
+        SelectObject(from, from_previous);
+    }
+    if (to)
+        DeleteDC(to);
+    if (from)
+        DeleteDC(from);
+    ReleaseDC(nullptr, screen);
+    if (!sized)
+        return bitmap;
+    DeleteObject(bitmap);
+    return sized;
+}
+
+void LoadMonitorBitmaps(int dpi)
+{
+    const PictureSet& set = kPictureSets[dpi >= kLargePictureDpi ? 1 : 0];
+    resources.monitor_bitmap =
+        SizedForDpi(LoadBitmapA(host_instance, MAKEINTRESOURCEA(set.monitor)), set.scale, dpi);
     for (int state = 0; state < kStateCount; ++state)
-        resources.corner_bitmaps[state] = LoadBitmapA(host_instance, MAKEINTRESOURCEA(kCornerBitmapIds[state]));
+        resources.corner_bitmaps[state] =
+            SizedForDpi(LoadBitmapA(host_instance, MAKEINTRESOURCEA(set.corners[state])), set.scale, dpi);
     const SIZE monitor = BitmapSize(resources.monitor_bitmap);
+    resources.layout.dpi = dpi;
     resources.layout.monitor = SIZE{monitor.cx / 2, monitor.cy};
     resources.layout.corner = BitmapSize(resources.corner_bitmaps[CORNER_DEFAULT]);
 }
@@ -312,7 +370,9 @@ LONG EncodeCorners(LONG style, const uint8_t states[kCornerCount])
     return style;
 }
 
-bool ParseCornerGeometry(const char* text, SIZE corner, RECT corners[kCornerCount], RECT* screen)
+int ScaleToDpi(int pixels, int dpi) { return MulDiv(pixels, dpi, kBaseDpi); }
+
+bool ParseCornerGeometry(const char* text, SIZE corner, RECT corners[kCornerCount], RECT* screen, int dpi)
 {
     for (int i = 0; i < kCornerCount; ++i)
         SetRectEmpty(&corners[i]);
@@ -321,6 +381,8 @@ bool ParseCornerGeometry(const char* text, SIZE corner, RECT corners[kCornerCoun
     if (std::sscanf(text, "%li %li  %li %li  %li %li  %li %li", &p[0].x, &p[0].y, &p[1].x, &p[1].y, &p[2].x,
                     &p[2].y, &p[3].x, &p[3].y) != 2 * kCornerCount)
         return false;
+    for (POINT& point : p)
+        point = POINT{ScaleToDpi(point.x, dpi), ScaleToDpi(point.y, dpi)};
     const LONG w = corner.cx, h = corner.cy;
     corners[0] = RECT{p[0].x, p[0].y, p[0].x + w, p[0].y + h};
     corners[1] = RECT{p[1].x - w, p[1].y, p[1].x, p[1].y + h};
@@ -343,11 +405,12 @@ void InitMonitorResources()
     agent_warning_shown = 0;
     resources = MonitorResources{};
     CreateCornerMenus();
-    LoadMonitorBitmaps();
+    const int dpi = ScreenDpi();
+    LoadMonitorBitmaps(dpi);
     const HostString geometry = LoadHostString(IDS_CORNER_GEOMETRY);
     if (geometry.loaded)
         ParseCornerGeometry(geometry.text, resources.layout.corner, resources.layout.corners,
-                            &resources.layout.screen);
+                            &resources.layout.screen, dpi);
 }
 
 void FreeMonitorResources()

@@ -29,8 +29,10 @@ constexpr UINT CornerCommand(int corner, int state) { return kCornerCommandBase 
 // The shared drawing geometry: the monitor picture's size (half the monitor
 // bitmap's width, its height), a corner button's size, the four corner
 // rectangles and the screen area, in control pixels. All empty when the
-// bitmaps or the geometry string are missing.
+// bitmaps or the geometry string are missing. The pictures and the geometry
+// are those of 96 DPI scaled to the screen's DPI when the host starts.
 struct MonitorLayout {
+    int dpi;  // the screen's, which the sizes below are for
     SIZE monitor;
     SIZE corner;
     RECT corners[kCornerCount];
@@ -38,11 +40,18 @@ struct MonitorLayout {
 };
 const MonitorLayout& GetMonitorLayout();
 
+// The DPI the pictures and the corner geometry are drawn and written for.
+constexpr int kBaseDpi = 96;
+// A length in 96-DPI pixels at the given DPI, rounded to the nearest pixel.
+int ScaleToDpi(int pixels, int dpi);
+
 // Reads the four screen corners ("%i %i  %i %i  %i %i  %i %i": top-left,
-// top-right, bottom-right, bottom-left) into the corner rectangles, each a
-// corner button's size inside its screen corner, and the screen area.
-// False, with everything left empty, when the text does not hold them.
-bool ParseCornerGeometry(const char* text, SIZE corner, RECT corners[kCornerCount], RECT* screen);
+// top-right, bottom-right, bottom-left, in 96-DPI pixels), scales them to
+// dpi and makes the corner rectangles, each a corner button's size inside
+// its screen corner, and the screen area. False, with everything left
+// empty, when the text does not hold them.
+bool ParseCornerGeometry(const char* text, SIZE corner, RECT corners[kCornerCount], RECT* screen,
+                         int dpi = kBaseDpi);
 
 // The popup menu of corner 0..3 (items Default, Now, Never), or null.
 HMENU GetCornerMenu(int corner);

@@ -131,22 +131,15 @@ int32_t ScrSetPrefs(HostPrefs* prefs)
     return 0;
 }
 
+bool SameGeneralValues(const GeneralValues& a, const GeneralValues& b)
+{
+    return std::memcmp(&a, &b, sizeof(GeneralValues)) == 0;
+}
+
 GeneralDialog::GeneralDialog()
-    : updating(0),
-      corners{CORNER_DEFAULT, CORNER_DEFAULT, CORNER_DEFAULT, CORNER_DEFAULT},
-      saved_corners{},
-      mute_sound(0),
-      saved_mute_sound(0),
-      mouse_threshold(0),
-      saved_mouse_threshold(0),
-      mouse_threshold_index(0),
-      saved_mouse_threshold_index(0),
-      password_delay(kDefaultPasswordDelay),
-      saved_password_delay(0),
-      password_delay_index(0),
-      saved_password_delay_index(0),
-      active_config(0),
-      saved_active_config(0),
+    : GeneralValues{{CORNER_DEFAULT, CORNER_DEFAULT, CORNER_DEFAULT, CORNER_DEFAULT}, 0, 0, 0, kDefaultPasswordDelay, 0, 0},
+      updating(0),
+      saved{},
       stored_out_of_range(0)
 {
     ReadRegistry();
@@ -264,33 +257,13 @@ int32_t GeneralDialog::WriteRegistry()
     return RegCloseKey(key);
 }
 
-void GeneralDialog::Remember()
-{
-    std::memcpy(saved_corners, corners, sizeof corners);
-    saved_mute_sound = mute_sound;
-    saved_mouse_threshold = mouse_threshold;
-    saved_mouse_threshold_index = mouse_threshold_index;
-    saved_password_delay = password_delay;
-    saved_password_delay_index = password_delay_index;
-    saved_active_config = active_config;
-}
+void GeneralDialog::Remember() { saved = *this; }
 
 int32_t GeneralDialog::Revert()
 {
-    const bool unchanged = std::memcmp(saved_corners, corners, sizeof corners) == 0 &&
-                           saved_mute_sound == mute_sound && saved_mouse_threshold == mouse_threshold &&
-                           saved_mouse_threshold_index == mouse_threshold_index &&
-                           saved_password_delay == password_delay &&
-                           saved_password_delay_index == password_delay_index && saved_active_config == active_config;
-    if (unchanged)
+    if (SameGeneralValues(saved, *this))
         return 0;
-    std::memcpy(corners, saved_corners, sizeof corners);
-    mute_sound = saved_mute_sound;
-    mouse_threshold = saved_mouse_threshold;
-    mouse_threshold_index = saved_mouse_threshold_index;
-    password_delay = saved_password_delay;
-    password_delay_index = saved_password_delay_index;
-    active_config = saved_active_config;
+    static_cast<GeneralValues&>(*this) = saved;
     return 1;
 }
 

@@ -4,6 +4,8 @@
 
 #include "host/quillon.h"
 
+#include <type_traits>
+
 // The host's own copy of its preferences.
 extern HostPrefs host_prefs;
 
@@ -20,9 +22,24 @@ constexpr int kCornerCount = 4;  // top-left, top-right, bottom-right, bottom-le
 constexpr uint32_t kMaxPasswordDelayIndex = 1;  // 0 seconds, 1 minutes
 constexpr uint32_t kMaxMouseThresholdIndex = 3;
 
-// The user's settings: a current and a remembered copy of each. Reads the
-// registry when constructed and remembers what it read.
-class GeneralDialog {
+// The user's settings as the General page edits them.
+struct GeneralValues {
+    uint8_t corners[kCornerCount];
+    int32_t mute_sound;
+    int32_t mouse_threshold;        // pixels
+    int32_t mouse_threshold_index;  // 0..3
+    int32_t password_delay;         // seconds
+    int32_t password_delay_index;   // 0 seconds, 1 minutes
+    int32_t active_config;
+};
+static_assert(std::has_unique_object_representations_v<GeneralValues>, "no padding: the record compares as bytes");
+// Whether two records hold the same settings, every field of them.
+bool SameGeneralValues(const GeneralValues& a, const GeneralValues& b);
+
+// The user's settings: the current values (the record it is) and the
+// remembered ones (saved), one record held twice. Reads the registry when
+// constructed and remembers what it read.
+class GeneralDialog : public GeneralValues {
 public:
     GeneralDialog();
 
@@ -45,20 +62,7 @@ public:
     LRESULT NotifyChange(HWND page, int accepted);
 
     int32_t updating;  // non-zero while the General page fills its controls, and once the sheet ends
-    uint8_t corners[kCornerCount];
-    uint8_t saved_corners[kCornerCount];
-    int32_t mute_sound;
-    int32_t saved_mute_sound;
-    int32_t mouse_threshold;  // pixels
-    int32_t saved_mouse_threshold;
-    int32_t mouse_threshold_index;  // 0..3
-    int32_t saved_mouse_threshold_index;
-    int32_t password_delay;  // seconds
-    int32_t saved_password_delay;
-    int32_t password_delay_index;  // 0 seconds, 1 minutes
-    int32_t saved_password_delay_index;
-    int32_t active_config;
-    int32_t saved_active_config;
+    GeneralValues saved;          // the values Cancel puts back
     int32_t stored_out_of_range;  // non-zero when a read brought a stored value into range
 
 private:

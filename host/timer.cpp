@@ -13,9 +13,10 @@ constexpr char kTimerProperty[] = "PROP_QUILLONTIMERDATA";
 constexpr SIZE_T kTimerStackSize = 4096;
 constexpr int kThreadMessageCapacity = 100;
 
-// One thread handle of the host's list.
+// One thread of the host's list.
 struct TimerThreadNode {
-    HANDLE thread;
+    HANDLE thread;       // waited for at the end of the run
+    DWORD thread_id;     // for telling the thread to end then
     TimerThreadNode* next;
 };
 
@@ -33,10 +34,10 @@ void EnsureThreadListLock()
     }
 }
 
-void AddToThreadList(HANDLE thread)
+void AddToThreadList(HANDLE thread, DWORD thread_id)
 {
     EnsureThreadListLock();
-    TimerThreadNode* node = new (std::nothrow) TimerThreadNode{thread, nullptr};
+    TimerThreadNode* node = new (std::nothrow) TimerThreadNode{thread, thread_id, nullptr};
     if (!node)
         return;  // the thread still ends; only the final wait will not know of it
     EnterCriticalSection(&thread_list_lock);
@@ -56,6 +57,18 @@ void FreeThreadList()
         thread_list = next;
     }
     LeaveCriticalSection(&thread_list_lock);
+}
+
+// Posts WM_QUIT to a timer thread. A thread that has not looked at its queue
+// yet has none to post to; it makes one on its first look, so this tries
+// again until it has, or until the thread has ended.
+void PostQuitToThread(DWORD thread_id, HANDLE thread)
+{
+    while (!PostThreadMessageA(thread_id, WM_QUIT, 0, 0)) {
+        if (WaitForSingleObject(thread, 0) != WAIT_TIMEOUT)
+            break;
+        Sleep(1);
+    }
 }
 
 bool IsRunning(TimerRecord* record)
@@ -80,18 +93,23 @@ DWORD WINAPI TimerThread(void* parameter)
     TimerRecord* record = static_cast<TimerRecord*>(parameter);
     bool quitting = false;
     bool had_enough = false;
+    // The window went without its destruction reaching its own thread (the
+    // program owning the window it lived in was ended): nobody will stop
+    // this thread through the window, so it waits for the end of the run.
+    bool window_gone = false;
     while (!quitting) {
         // While ticking, only look; once stopped, sleep until WM_QUIT comes.
         MSG msg;
-        const bool taken = had_enough ? GetMessageA(&msg, nullptr, 0, 0) != -1
-                                      : PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != 0;
+        const bool waiting = had_enough || window_gone;
+        const bool taken = waiting ? GetMessageA(&msg, nullptr, 0, 0) != -1
+                                   : PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != 0;
         if (taken) {
             if (msg.message == WM_QUIT)
                 quitting = true;
             else
                 ReportThreadMessage(msg);
         }
-        if (quitting || had_enough)
+        if (quitting || waiting)
             continue;
         if (!IsRunning(record))
             continue;
@@ -99,6 +117,13 @@ DWORD WINAPI TimerThread(void* parameter)
         const DWORD t0 = GetTickCount();
         const LRESULT period = SendMessageA(record->window, SCRM_INTERNAL, SCRINTERNAL_TICK, 0);
         const DWORD t1 = GetTickCount();
+        // A window that is gone answers 0 too; asking it again at once would
+        // spin for ever.
+        if (period == 0 && !IsWindow(record->window)) {
+            HostDebugLine("Thread: the window has gone, so no more ticks");
+            window_gone = true;
+            continue;
+        }
 
         const TickPlan plan = PlanNextTick(t0, static_cast<uint32_t>(period), t1);
         switch (plan.next) {
@@ -113,7 +138,10 @@ DWORD WINAPI TimerThread(void* parameter)
             Sleep(0);
             break;
         case NextTick::Wait:
-            if (WaitForSingleObject(record->wake_event, plan.wait_ms) == WAIT_OBJECT_0)
+            // WM_QUIT cuts the wait short as well: the end of the run tells
+            // every thread to end without knowing its event.
+            if (MsgWaitForMultipleObjects(1, &record->wake_event, FALSE, plan.wait_ms, QS_ALLPOSTMESSAGE) ==
+                WAIT_OBJECT_0)
                 ResetEvent(record->wake_event);
             break;
         }
@@ -174,13 +202,7 @@ void EndTimerThread(TimerRecord* record)
     SetEvent(record->wake_event);
     const DWORD thread_id = record->thread_id;
     HANDLE thread = record->thread;
-    // A thread that has not looked at its queue yet has none to post to;
-    // it makes one on its first look, so try again until it has.
-    while (!PostThreadMessageA(thread_id, WM_QUIT, 0, 0)) {
-        if (WaitForSingleObject(thread, 0) != WAIT_TIMEOUT)
-            break;
-        Sleep(1);
-    }
+    PostQuitToThread(thread_id, thread);
 }
 
 void ScrStartTimer(HWND window)
@@ -220,8 +242,10 @@ void ScrStartTimer(HWND window)
         AbandonTimerStart(window, record, "ScrStartTimer: could not start the timer thread");
         return;
     }
-    HANDLE thread = record->thread;  // the record belongs to the thread from here on
-    AddToThreadList(thread);
+    // The record belongs to the thread from here on.
+    HANDLE thread = record->thread;
+    const DWORD thread_id = record->thread_id;
+    AddToThreadList(thread, thread_id);
     SetThreadPriority(thread, GetThreadPriority(GetCurrentThread()) - 1);
 }
 
@@ -257,6 +281,15 @@ std::vector<HANDLE> TimerThreadHandles()
         handles.push_back(node->thread);
     LeaveCriticalSection(&thread_list_lock);
     return handles;
+}
+
+void EndTimerThreads()
+{
+    EnsureThreadListLock();
+    EnterCriticalSection(&thread_list_lock);
+    for (TimerThreadNode* node = thread_list; node; node = node->next)
+        PostQuitToThread(node->thread_id, node->thread);
+    LeaveCriticalSection(&thread_list_lock);
 }
 
 bool WaitForTimerThreads(DWORD timeout_ms)

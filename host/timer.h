@@ -41,6 +41,10 @@ void EndTimerThread(TimerRecord* record);
 void ResetTimerThreadList();
 // Every thread handle in the list, in list order (newest first).
 std::vector<HANDLE> TimerThreadHandles();
+// Tells every listed thread to end, for the end of a run: its windows are
+// gone by then, and a thread whose window went without being destroyed on
+// its own thread waits for this.
+void EndTimerThreads();
 // Waits up to timeout_ms in all for every listed thread to end, serving
 // messages sent to this thread meanwhile (a tick sent just before its window
 // went must still be answered). Then frees the list and closes the handles.

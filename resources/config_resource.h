@@ -8,6 +8,11 @@
 #define IDB_CORNER_DEFAULT 3011
 #define IDB_CORNER_NOW 3012
 #define IDB_CORNER_NEVER 3013
+// The same drawn at twice the size, for screens of 144 DPI and more.
+#define IDB_MONITOR_2X 3020
+#define IDB_CORNER_DEFAULT_2X 3021
+#define IDB_CORNER_NOW_2X 3022
+#define IDB_CORNER_NEVER_2X 3023
 
 // The corner menus' items (Default, Now, Never follow each other), the
 // corner geometry, and the warning about a missing System Agent.

@@ -6,6 +6,11 @@
     corner_now.bmp      bitmap 3012, 24x22: the button with a check mark
     corner_never.bmp    bitmap 3013, 24x22: the button with a red dot
 
+and the same drawn at twice the size for screens of 200% (192 DPI), bitmaps
+3020-3023: monitor_2x.bmp (736x340) and corner_*_2x.bmp (48x44). The art is
+drawn at each size, not enlarged: curves, discs and strokes are traced at the
+finer pixels, one-pixel edges become two pixels wide.
+
 The monitor is painted with the mask ANDed in first and the image XORed over
 it, so the image is black wherever the mask is white (the background shows
 through there) and the mask is black wherever the monitor is.
@@ -34,54 +39,81 @@ SCREEN = (16, 17, 169, 130)
 
 
 class Canvas:
-    """A grid of palette indices; None marks a transparent pixel."""
+    """A grid of palette indices; None marks a transparent pixel. Drawing
+    takes the art's own coordinates (those of the 96-DPI picture) and draws
+    them at the canvas's scale; fine() places one pixel of the scaled grid."""
 
-    def __init__(self, width, height, fill=None):
-        self.width, self.height = width, height
-        self.px = [[fill] * width for _ in range(height)]
+    def __init__(self, width, height, fill=None, scale=1):
+        self.scale = scale
+        self.width, self.height = width * scale, height * scale
+        self.px = [[fill] * self.width for _ in range(self.height)]
 
-    def put(self, x, y, colour):
+    def fine(self, x, y, colour):
         if 0 <= x < self.width and 0 <= y < self.height:
             self.px[y][x] = colour
 
+    def put(self, x, y, colour):
+        """One pixel of the art: a square of scale x scale."""
+        s = self.scale
+        for fy in range(y * s, (y + 1) * s):
+            for fx in range(x * s, (x + 1) * s):
+                self.fine(fx, fy, colour)
+
     def box(self, left, top, right, bottom, colour):
         """Fills [left, right) x [top, bottom)."""
-        for y in range(top, bottom):
-            for x in range(left, right):
-                self.put(x, y, colour)
+        s = self.scale
+        for y in range(top * s, bottom * s):
+            for x in range(left * s, right * s):
+                self.fine(x, y, colour)
 
     def bevel(self, left, top, right, bottom, light, dark):
-        """A one-pixel frame just inside the box: light along the top and
-        left edges, dark along the bottom and right ones."""
-        for x in range(left, right):
-            self.put(x, top, light)
-            self.put(x, bottom - 1, dark)
-        for y in range(top, bottom):
-            self.put(left, y, light)
-            self.put(right - 1, y, dark)
+        """A one-pixel frame just inside the box (scale pixels wide): light
+        along the top and left edges, dark along the bottom and right ones."""
+        s = self.scale
+        for k in range(s):
+            l, t, r, b = left * s + k, top * s + k, right * s - k, bottom * s - k
+            for x in range(l, r):
+                self.fine(x, t, light)
+                self.fine(x, b - 1, dark)
+            for y in range(t, b):
+                self.fine(l, y, light)
+                self.fine(r - 1, y, dark)
 
     def disc(self, cx2, cy2, r2, colour):
         """Fills the pixels whose centres lie within the circle; centre and
         radius in half pixels so that a disc can sit between pixels."""
+        s = self.scale
+        cx2, cy2, r2 = cx2 * s, cy2 * s, r2 * s
         for y in range(self.height):
             for x in range(self.width):
                 dx, dy = 2 * x + 1 - cx2, 2 * y + 1 - cy2
                 if dx * dx + dy * dy <= r2 * r2:
-                    self.put(x, y, colour)
+                    self.fine(x, y, colour)
+
+    def stroke(self, x, y, dx, dy, length, thickness, colour):
+        """A straight stroke from (x, y) in steps of (dx, dy) (each -1, 0 or
+        1), length steps long and thickness pixels thick downwards, traced
+        at the canvas's own pixels."""
+        s = self.scale
+        for i in range(length * s):
+            for t in range(thickness * s):
+                self.fine(x * s + dx * i, y * s + (s - 1 if dy < 0 else 0) + dy * i + t, colour)
 
 
 def rounded_box(c, left, top, right, bottom, radius, colour):
     """Fills a box whose corners are cut round with the given radius."""
+    s = c.scale
+    left, top, right, bottom, radius = left * s, top * s, right * s, bottom * s, radius * s
     for y in range(top, bottom):
         for x in range(left, right):
             cx = min(max(x, left + radius), right - 1 - radius)
             cy = min(max(y, top + radius), bottom - 1 - radius)
             if (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius:
-                c.put(x, y, colour)
+                c.fine(x, y, colour)
 
 
-def monitor():
-    c = Canvas(MONITOR_W, MONITOR_H)
+def monitor(scale):
+    c = Canvas(MONITOR_W, MONITOR_H, scale=scale)
     s_left, s_top, s_right, s_bottom = SCREEN
 
     # The stand first, so that the cabinet overlaps its top.
@@ -89,14 +121,15 @@ def monitor():
     c.box(78, 144, 106, 156, BLACK)
     c.box(79, 144, 105, 156, SILVER)
     c.box(101, 144, 105, 156, GREY)
-    # Foot: a trapezoid, lit on top and shaded below.
+    # Foot: a trapezoid, lit on top and shaded below; its slanted sides are
+    # traced row by row at the canvas's pixels.
     foot_top, foot_bottom = 155, 168
-    for y in range(foot_top, foot_bottom):
-        spread = (y - foot_top) * 10 // (foot_bottom - foot_top - 1)
-        left, right = 54 - spread, 130 + spread
-        c.box(left, y, right, y + 1, SILVER)
-        c.put(left, y, BLACK)
-        c.put(right - 1, y, BLACK)
+    s = scale
+    for y in range(foot_top * s, foot_bottom * s):
+        spread = (y - foot_top * s) * 10 // ((foot_bottom - foot_top - 1) * s)
+        left, right = (54 - spread) * s, (130 + spread) * s
+        for x in range(left, right):
+            c.fine(x, y, BLACK if x < left + s or x >= right - s else SILVER)
     c.box(54, foot_top, 130, foot_top + 1, BLACK)
     c.box(55, foot_top + 1, 129, foot_top + 2, WHITE)
     c.box(45, foot_bottom - 3, 139, foot_bottom - 1, GREY)
@@ -115,9 +148,8 @@ def monitor():
     c.bevel(s_left - 1, s_top - 1, s_right + 1, s_bottom + 1, BLACK, BLACK)
     c.box(s_left, s_top, s_right, s_bottom, TEAL)
     # A faint glare across the upper part of the glass.
-    for i in range(28):
-        c.put(s_left + 44 + i, s_top + 30 - i, AQUA)
-        c.put(s_left + 52 + i, s_top + 30 - i, AQUA)
+    c.stroke(s_left + 44, s_top + 30, 1, -1, 28, 1, AQUA)
+    c.stroke(s_left + 52, s_top + 30, 1, -1, 28, 1, AQUA)
 
     # Below the screen: a power button and its green lamp.
     c.box(150, 135, 162, 140, BLACK)
@@ -128,9 +160,9 @@ def monitor():
     return c
 
 
-def button(symbol):
+def button(symbol, scale):
     """A raised 24x22 button; symbol draws on its face."""
-    c = Canvas(CORNER_W, CORNER_H, SILVER)
+    c = Canvas(CORNER_W, CORNER_H, SILVER, scale)
     c.bevel(0, 0, CORNER_W, CORNER_H, WHITE, BLACK)
     c.bevel(1, 1, CORNER_W - 1, CORNER_H - 1, SILVER, GREY)
     if symbol:
@@ -141,12 +173,8 @@ def button(symbol):
 def check_mark(c):
     """A heavy black tick, three pixels thick."""
     # Short stroke down to the right, then the long stroke up to the right.
-    for i in range(5):
-        for t in range(3):
-            c.put(6 + i, 9 + i + t, BLACK)
-    for i in range(9):
-        for t in range(3):
-            c.put(10 + i, 13 - i + t, BLACK)
+    c.stroke(6, 9, 1, 1, 5, 3, BLACK)
+    c.stroke(10, 13, 1, -1, 9, 3, BLACK)
 
 
 def red_dot(c):
@@ -172,9 +200,9 @@ def bmp(rows):
     return struct.pack('<2sIHHI', b'BM', offset + len(pixels), 0, 0, offset) + info + palette + bytes(pixels)
 
 
-def monitor_with_mask():
+def monitor_with_mask(scale):
     """The image (black where transparent) beside its mask."""
-    m = monitor()
+    m = monitor(scale)
     rows = []
     for row in m.px:
         image = [BLACK if p is None else p for p in row]
@@ -184,12 +212,13 @@ def monitor_with_mask():
 
 
 def images():
-    return {
-        'monitor.bmp': bmp(monitor_with_mask()),
-        'corner_default.bmp': bmp(button(None).px),
-        'corner_now.bmp': bmp(button(check_mark).px),
-        'corner_never.bmp': bmp(button(red_dot).px),
-    }
+    files = {}
+    for scale, suffix in ((1, ''), (2, '_2x')):
+        files['monitor%s.bmp' % suffix] = bmp(monitor_with_mask(scale))
+        files['corner_default%s.bmp' % suffix] = bmp(button(None, scale).px)
+        files['corner_now%s.bmp' % suffix] = bmp(button(check_mark, scale).px)
+        files['corner_never%s.bmp' % suffix] = bmp(button(red_dot, scale).px)
+    return files
 
 
 def main(argv):

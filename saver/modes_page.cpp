@@ -2,12 +2,25 @@
 
 #include <commctrl.h>
 
+#include <iterator>
+#include <vector>
+
 #include "host/quillon.h"
 #include "saver/modes_page_resource.h"
 #include "saver/stored_choice.h"
-#include "saver/velm.h"
+#include "driver/velm.h"
 
 namespace {
+
+constexpr int kCycleCount = static_cast<int>(std::size(kCycleChoices));
+static_assert(IDC_CYCLE_30 - IDC_CYCLE_NEVER + 1 == kCycleCount, "one choice per cycle");
+static_assert(IDC_MONITORS_SAME - IDC_MONITORS_BLACK == kMonitorsSameMode, "one choice per monitors value");
+
+// Where the template put a control, in the page's client pixels.
+struct Place {
+    HWND control;
+    RECT rect;
+};
 
 // The one page of the one sheet a process shows.
 struct ModesPage {
@@ -15,9 +28,13 @@ struct ModesPage {
     HWND preview = nullptr;   // the preview saver window while one runs
     ModeSet checked = kAllModes;
     ModePace pace = kPaceAsDesigned;
+    OtherMonitors monitors = kMonitorsBlack;
+    int32_t cycle_minutes = 0;
     int highlighted = -1;     // the row the description and the preview show
     bool active = false;      // the page is the sheet's current one
     bool filling = false;     // the list is being filled: its notifications are ours
+    SIZE template_size = {};  // the page's client size as the template gives it
+    std::vector<Place> places;  // where the template put each control
 };
 ModesPage state;
 
@@ -92,6 +109,58 @@ void FillList(const StoredChoice& stored)
     ShowHighlighted(first);
 }
 
+// The list shows whole rows: it is cut to the last row that fits.
+void ShowWholeRows()
+{
+    HWND list = List();
+    RECT row;
+    if (!ListView_GetItemRect(list, 0, &row, LVIR_BOUNDS) || row.bottom <= row.top)
+        return;
+    RECT client, window;
+    GetClientRect(list, &client);
+    GetWindowRect(list, &window);
+    const int cut = client.bottom % (row.bottom - row.top);
+    if (cut)
+        SetWindowPos(list, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - cut,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ---- Layout ----
+// The sheet sizes its pages in its own font, which may not be the pages'
+// (Wine's own fonts give the sheet Tahoma and the page MS Sans Serif): the
+// page's content then stays as the template lays it out, centred in the page.
+
+BOOL CALLBACK NotePlace(HWND control, LPARAM)
+{
+    if (GetParent(control) == state.page) {
+        RECT rect;
+        GetWindowRect(control, &rect);
+        MapWindowPoints(nullptr, state.page, reinterpret_cast<POINT*>(&rect), 2);
+        state.places.push_back(Place{control, rect});
+    }
+    return TRUE;
+}
+
+void NoteTemplateLayout()
+{
+    RECT client;
+    GetClientRect(state.page, &client);
+    state.template_size = SIZE{client.right, client.bottom};
+    state.places.clear();
+    EnumChildWindows(state.page, NotePlace, 0);
+}
+
+void CentreContent()
+{
+    RECT client;
+    GetClientRect(state.page, &client);
+    const int dx = (client.right - state.template_size.cx) / 2;
+    const int dy = (client.bottom - state.template_size.cy) / 2;
+    for (const Place& place : state.places)
+        SetWindowPos(place.control, nullptr, place.rect.left + (dx > 0 ? dx : 0), place.rect.top + (dy > 0 ? dy : 0),
+                     0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void OnListChanged(const NMLISTVIEW* change)
 {
     if (state.filling || change->iItem < 0 || !(change->uChanged & LVIF_STATE))
@@ -146,6 +215,8 @@ INT_PTR OnNotify(const NMHDR* header)
             StoredChoice choice = LoadStoredChoice();  // keeps what this page does not show
             choice.allowed = state.checked;
             choice.pace = state.pace;
+            choice.monitors = state.monitors;
+            choice.cycle_minutes = state.cycle_minutes;
             SaveStoredChoice(choice);
         }
         return Answer(PSNRET_NOERROR);
@@ -173,6 +244,21 @@ void OnCommand(int id, int code)
             set_mode_pace(state.pace);  // the running preview takes it from its next tick
         }
         break;
+    case IDC_MONITORS_BLACK:
+    case IDC_MONITORS_OWN:
+    case IDC_MONITORS_SAME:
+        if (code == BN_CLICKED)
+            state.monitors = static_cast<OtherMonitors>(id - IDC_MONITORS_BLACK);
+        break;
+    case IDC_CYCLE_NEVER:
+    case IDC_CYCLE_1:
+    case IDC_CYCLE_2:
+    case IDC_CYCLE_5:
+    case IDC_CYCLE_10:
+    case IDC_CYCLE_30:
+        if (code == BN_CLICKED)
+            state.cycle_minutes = kCycleChoices[id - IDC_CYCLE_NEVER];
+        break;
     default:
         break;
     }
@@ -190,9 +276,21 @@ INT_PTR CALLBACK ModesPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lp
         state.pace = stored.pace;
         CheckRadioButton(page, IDC_PACE_AS_DESIGNED, IDC_PACE_GENTLE,
                          stored.pace == kPaceGentle ? IDC_PACE_GENTLE : IDC_PACE_AS_DESIGNED);
+        state.monitors = stored.monitors;
+        CheckRadioButton(page, IDC_MONITORS_BLACK, IDC_MONITORS_SAME, IDC_MONITORS_BLACK + stored.monitors);
+        state.cycle_minutes = stored.cycle_minutes;
+        for (int i = 0; i < kCycleCount; ++i)
+            if (kCycleChoices[i] == stored.cycle_minutes)
+                CheckRadioButton(page, IDC_CYCLE_NEVER, IDC_CYCLE_30, IDC_CYCLE_NEVER + i);
         FillList(stored);
+        ShowWholeRows();
+        NoteTemplateLayout();
         return TRUE;
     }
+    case WM_SIZE:
+        if (state.page == page)
+            CentreContent();  // the sheet gives the page its size after creating it
+        return FALSE;
     case WM_NOTIFY:
         return OnNotify(reinterpret_cast<const NMHDR*>(lparam));
     case WM_COMMAND:
@@ -202,6 +300,7 @@ INT_PTR CALLBACK ModesPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lp
         state.active = false;
         StopPreview();
         state.page = nullptr;
+        state.places.clear();
         return FALSE;
     default:
         return FALSE;

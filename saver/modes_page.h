@@ -1,8 +1,9 @@
 // The Modes page the saver program adds to the host's configuration sheet:
 // a check list of the 29 modes in catalogue order, All and None, the
 // highlighted mode's description and a live preview of it in a monitor
-// control, and the pace. The choice is written on OK (or Apply) and left as
-// it was stored by Cancel and Escape.
+// control, the pace, what the other monitors show and how often the mode
+// changes. The choice is written on OK and left as it was stored by Cancel
+// and Escape.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN

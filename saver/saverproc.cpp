@@ -26,8 +26,8 @@
 
 #include "saver/modes_page.h"
 #include "saver/stored_choice.h"
-#include "saver/velm.h"
-#include "saver/window_modes.h"
+#include "driver/velm.h"
+#include "driver/window_modes.h"
 #include "softgdi/softgdi.h"
 #include "xdraw/Xapi.h"
 #include "xdraw/present.h"

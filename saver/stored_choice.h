@@ -7,7 +7,7 @@
 // which no page writes.
 #pragma once
 
-#include "saver/mode_choice.h"
+#include "driver/mode_choice.h"
 
 struct StoredChoice {
     ModeSet allowed = kAllModes;

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "saver/velm.h"
+#include "driver/velm.h"
 #include "softgdi/softgdi.h"
 #include "xdraw/Xapi.h"
 

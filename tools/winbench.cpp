@@ -14,7 +14,7 @@
 
 #include "modes/mode.h"
 #include "tools/bench_options.h"
-#include "saver/velm.h"
+#include "driver/velm.h"
 #include "xdraw/Xapi.h"
 
 namespace {

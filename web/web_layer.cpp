@@ -17,8 +17,8 @@
 
 #include "modes/clock.h"
 #include "modes/mode.h"
-#include "saver/mode_choice.h"
-#include "saver/velm.h"
+#include "driver/mode_choice.h"
+#include "driver/velm.h"
 #include "softgdi/softgdi.h"
 #include "tools/canvas_run.h"
 

@@ -9,7 +9,7 @@
 // (the tick count of the key message), and how many ticks ran in between.
 
 #include "host/quillon.h"
-#include "saver/velm.h"
+#include "driver/velm.h"
 #include "xdraw/Xapi.h"
 
 #include <cstdio>

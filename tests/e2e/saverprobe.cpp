@@ -8,6 +8,11 @@
 //       saver has no switch for its mode: the pick is the saver's own rule,
 //       a function of the second its window was created in and the stored
 //       choice of modes).
+//   saverprobe line "COMMAND LINE"
+//       Runs a command line exactly as written (as Windows runs a command
+//       line from the registry), prints "exit code: N" (the whole code, which
+//       a Unix exit status would cut to 8 bits) and exits with it. What it
+//       starts may outlive it.
 //   saverprobe preview SAVER FORM
 //       Opens a window, starts SAVER with "/p" and the window's handle written
 //       as FORM says (decimal, colon, hex), checks that the preview fills the
@@ -19,6 +24,19 @@
 //       previewer and expects the saver to end with exit code 2.
 //   saverprobe modes
 //       Prints the catalogue's mode names, one a line.
+//   saverprobe orphan SAVER HOW INTO
+//       Starts a helper process (this program as "saverprobe host") with a
+//       plain window and a child, starts SAVER with "/p" into the child (INTO
+//       child) or the window itself (INTO frame), checks the preview runs,
+//       then makes the helper go without destroying its windows (HOW
+//       terminate: ended as taskkill /f ends it; HOW exit: it exits by
+//       itself) and expects the saver to end with exit code 2.
+//   saverprobe vantage-killed SAVER
+//       As "vantage", but the previewer is ended as taskkill /f ends it.
+//   saverprobe host
+//       The helper of "orphan": a window of class "SaverProbeOrphanHost" with
+//       a child; on WM_CLOSE it exits at once, leaving its windows to the
+//       system.
 //   saverprobe windows
 //       Lists the top-level windows and their children (for looking around).
 //
@@ -38,7 +56,7 @@
 #include <vector>
 
 #include "host/portable/command_line.h"
-#include "saver/mode_choice.h"
+#include "driver/mode_choice.h"
 #include "saver/stored_choice.h"
 
 namespace {
@@ -301,6 +319,122 @@ int PreviewIntoVantage(const char* saver)
     return failures ? 1 : 0;
 }
 
+constexpr char kOrphanHostClass[] = "SaverProbeOrphanHost";
+
+LRESULT CALLBACK OrphanHostProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_CLOSE)
+        ExitProcess(0);  // the windows are left for the system to clear away
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+int OrphanHost()
+{
+    WNDCLASSA host_class = {};
+    host_class.lpfnWndProc = OrphanHostProc;
+    host_class.hInstance = GetModuleHandleA(nullptr);
+    host_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    host_class.lpszClassName = kOrphanHostClass;
+    RegisterClassA(&host_class);
+    HWND frame = CreateWindowExA(0, kOrphanHostClass, "saverprobe host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60,
+                                 kPreviewHostWidth + 40, kPreviewHostHeight + 60, nullptr, nullptr,
+                                 host_class.hInstance, nullptr);
+    CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE, 10, 10, kPreviewHostWidth, kPreviewHostHeight, frame,
+                    nullptr, host_class.hInstance, nullptr);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}
+
+// How a program whose window holds a preview goes without destroying it.
+enum class Going { Terminated, Exits };
+
+// Ends the saver's host as the test asks, then waits for the saver's exit.
+void ExpectSaverEndsWithHost(HANDLE saver, HANDLE host, HWND frame, Going how, const char* where)
+{
+    const DWORD gone_at = GetTickCount();
+    if (how == Going::Terminated)
+        Check(TerminateProcess(host, 1) != 0, "%s is ended", where);
+    else
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+    Check(PumpUntil([&] { return WaitForSingleObject(host, 0) == WAIT_OBJECT_0; }, kPatience), "%s is gone", where);
+    const long code = ExitCodeOf(saver);
+    Check(code == 2, "the preview ends with exit code 2 when %s goes without destroying its window (got %ld)", where,
+          code);
+    std::printf("note: the saver ended %lu ms after %s went\n", static_cast<unsigned long>(GetTickCount() - gone_at),
+                where);
+}
+
+int PreviewIntoOrphan(const char* saver, const char* how_name, const char* into)
+{
+    const bool terminate = std::strcmp(how_name, "terminate") == 0;
+    const bool into_frame = std::strcmp(into, "frame") == 0;
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    HANDLE host = Start(Quoted(self) + " host");
+    Check(host != nullptr, "the helper process starts");
+    if (!host)
+        return 1;
+    HWND frame = nullptr;
+    Check(PumpUntil([&] { return (frame = FindWindowA(kOrphanHostClass, nullptr)) != nullptr &&
+                                 GetWindow(frame, GW_CHILD) != nullptr; },
+                    kPatience),
+          "the helper's window and its child appear");
+    HWND target = frame ? (into_frame ? frame : GetWindow(frame, GW_CHILD)) : nullptr;
+    if (!target) {
+        TerminateProcess(host, 1);
+        CloseHandle(host);
+        return 1;
+    }
+    char argument[64];
+    std::snprintf(argument, sizeof argument, "/p %lu", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(target)));
+    HANDLE process = Start(Quoted(saver) + " " + argument);
+    Check(process != nullptr, "the saver starts with %s", argument);
+    if (process) {
+        CheckPreviewRuns(target, process, into_frame ? "the helper's window" : "the helper's child window");
+        ExpectSaverEndsWithHost(process, host, frame, terminate ? Going::Terminated : Going::Exits, "the helper");
+        CloseHandle(process);
+    }
+    TerminateProcess(host, 1);
+    CloseHandle(host);
+    return failures ? 1 : 0;
+}
+
+int PreviewIntoKilledVantage(const char* saver)
+{
+    Check(FindWindowA("vantage", nullptr) == nullptr, "no previewer runs before the test");
+    HANDLE process = Start(Quoted(saver) + " /p vantage");
+    Check(process != nullptr, "the saver starts with /p vantage");
+    if (!process)
+        return 1;
+    HWND previewer = nullptr;
+    const bool started = PumpUntil([&] { return (previewer = FindWindowA("vantage", nullptr)) != nullptr; }, kPatience);
+    Check(started, "the saver starts the previewer");
+    HANDLE vantage = nullptr;
+    if (started) {
+        DWORD vantage_id = 0;
+        GetWindowThreadProcessId(previewer, &vantage_id);
+        vantage = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, vantage_id);
+        HWND screen = nullptr;
+        Check(PumpUntil([&] { return (screen = GetWindow(previewer, GW_CHILD)) != nullptr; }, kPatience),
+              "the previewer has its screen child");
+        if (screen)
+            CheckPreviewRuns(screen, process, "the previewer's screen");
+    }
+    Check(vantage != nullptr, "the previewer's process can be opened");
+    if (vantage) {
+        ExpectSaverEndsWithHost(process, vantage, previewer, Going::Terminated, "the previewer");
+        CloseHandle(vantage);
+    } else {
+        TerminateProcess(process, 1);
+    }
+    CloseHandle(process);
+    return failures ? 1 : 0;
+}
+
 int Run(int argc, char** argv)
 {
     std::string command_line = Quoted(argv[0]);
@@ -328,6 +462,21 @@ int Run(int argc, char** argv)
     return static_cast<int>(code);
 }
 
+int RunLine(const char* command_line)
+{
+    HANDLE process = Start(command_line);
+    if (!process) {
+        std::printf("cannot start %s\n", command_line);
+        return 125;
+    }
+    WaitForSingleObject(process, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    std::printf("exit code: %lu\n", static_cast<unsigned long>(code));
+    return static_cast<int>(code);
+}
+
 void ListChildren(HWND parent, int depth)
 {
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -348,6 +497,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "run") == 0)
         return Run(argc - 2, argv + 2);
+    if (argc == 3 && std::strcmp(argv[1], "line") == 0)
+        return RunLine(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "preview") == 0)
         return PreviewIntoWindow(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "vantage") == 0)
@@ -357,11 +508,19 @@ int main(int argc, char** argv)
             std::printf("%s\n", entry.name);
         return 0;
     }
+    if (argc == 5 && std::strcmp(argv[1], "orphan") == 0)
+        return PreviewIntoOrphan(argv[2], argv[3], argv[4]);
+    if (argc == 3 && std::strcmp(argv[1], "vantage-killed") == 0)
+        return PreviewIntoKilledVantage(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "host") == 0)
+        return OrphanHost();
     if (argc == 2 && std::strcmp(argv[1], "windows") == 0) {
         ListChildren(GetDesktopWindow(), 0);
         return 0;
     }
-    std::fprintf(stderr, "usage: saverprobe run PROGRAM [ARGS...] | preview SAVER decimal|colon|hex | "
-                         "vantage SAVER | modes | windows\n");
+    std::fprintf(stderr, "usage: saverprobe run PROGRAM [ARGS...] | line COMMAND_LINE | "
+                         "preview SAVER decimal|colon|hex | "
+                         "vantage SAVER | modes | orphan SAVER terminate|exit child|frame | "
+                         "vantage-killed SAVER | host | windows\n");
     return 2;
 }

@@ -14,7 +14,7 @@
 
 #include "modes/mode.h"
 #include "modes/modes.h"
-#include "saver/velm.h"
+#include "driver/velm.h"
 #include "tests/native/toolkit/marks.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "xdraw/utils.h"

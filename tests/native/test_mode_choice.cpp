@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "saver/mode_choice.h"
-#include "saver/velm.h"
+#include "driver/mode_choice.h"
+#include "driver/velm.h"
 #include "tools/canvas_run.h"
 #include "xdraw/utils.h"
 

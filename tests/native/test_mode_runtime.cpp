@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "modes/mode.h"
-#include "saver/velm.h"
+#include "driver/velm.h"
 #include "softgdi/softgdi.h"
 #include "tests/native/toolkit/mode_run.h"
 #include "tools/canvas_run.h"

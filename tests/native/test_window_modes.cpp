@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "saver/window_modes.h"
+#include "driver/window_modes.h"
 #include "tools/canvas_run.h"
 #include "xdraw/utils.h"
 

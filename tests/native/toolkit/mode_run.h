@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "modes/mode.h"
-#include "saver/velm.h"
+#include "driver/velm.h"
 #include "tests/native/toolkit/marks.h"
 #include "tools/canvas_run.h"
 #include "xdraw/Xapi.h"

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "host/saver_windows.h"
+#include "look.h"
 
 namespace config_test {
 
@@ -523,13 +524,67 @@ void RegisterTestSaverClass()
 
 std::vector<Recorded>& SaverSettingsMessages() { return saver_settings; }
 
+bool Inside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+std::string Describe(const RECT& r)
+{
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
 } // namespace config_test
 
-// The host is set up once, as the entry would.
+namespace {
+
+// Skips every test of a run whose look Wine would not give.
+class LookUnavailable : public testing::Environment {
+public:
+    explicit LookUnavailable(std::string why) : why_(std::move(why)) {}
+    void SetUp() override { GTEST_SKIP() << why_; }
+
+private:
+    std::string why_;
+};
+
+} // namespace
+
+// The host is set up once, as the entry would; in a look of its own (see
+// look.h) the program first runs itself again inside that look.
 int main(int argc, char** argv)
 {
+    config_test::Look look;
+    std::string why;
+    if (!config_test::RequestedLook(&look, &why)) {
+        std::fprintf(stderr, "look: %s\n", why.c_str());
+        return 1;
+    }
+    const int outer = config_test::RunInLook(look);
+    if (outer != -2)
+        return outer < 0 ? 1 : outer;
+
     testing::InitGoogleTest(&argc, argv);
+    if (!look.name.empty()) {
+        bool missing = false;
+        if (config_test::LookTookEffect(look, &why, &missing)) {
+            std::printf("look %s: the sheet in %s at %d DPI\n", look.name.c_str(), look.face.c_str(), look.dpi);
+        } else if (missing) {
+            std::fprintf(stderr, "look %s: %s\n", look.name.c_str(), why.c_str());
+            return 1;
+        } else {
+            testing::AddGlobalTestEnvironment(new LookUnavailable("look " + look.name + " cannot be had here: " + why));
+        }
+    }
     EnsureHostInitialised();
     config_test::RegisterTestSaverClass();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A look runs the layout tests by a filter: one that selects none checks nothing.
+    if (!look.name.empty() && testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+        std::fprintf(stderr, "look %s: no test selected\n", look.name.c_str());
+        return 1;
+    }
+    return result;
 }

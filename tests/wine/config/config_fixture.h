@@ -165,4 +165,9 @@ private:
     HostPrefs saved_;
 };
 
+// Layout facts: whether a rectangle lies wholly inside another, and a
+// rectangle as text for a failure message.
+bool Inside(const RECT& inner, const RECT& outer);
+std::string Describe(const RECT& r);
+
 } // namespace config_test

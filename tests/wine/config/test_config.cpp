@@ -877,68 +877,170 @@ TEST_F(ConfigDialogTest, AnApplicationPageWithAPreviewHearsOfEveryChange)
 }
 
 // ---- Layout ----
+//
+// The suites named ...Layout run again in each look (tests/wine/config/look.h):
+// the dialog fonts Wine picks on other machines, at 96 and 192 DPI.
 
-TEST_F(ConfigDialogTest, EveryLabelFitsItsControl)
+namespace {
+
+class GeneralPageLayout : public ConfigDialogTest {};
+
+// The test's own page 2003, which is wider and taller than the General page.
+INT_PTR CALLBACK WiderTallerPageProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+RECT PageRect(HWND page, HWND control)
+{
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The visible ones among the controls, each apart from the others.
+void ExpectApart(HWND page, std::initializer_list<int> ids)
+{
+    for (int a : ids)
+        for (int b : ids) {
+            HWND ca = GetDlgItem(page, a), cb = GetDlgItem(page, b);
+            if (a >= b || !IsWindowVisible(ca) || !IsWindowVisible(cb))
+                continue;
+            const RECT ra = PageRect(page, ca), rb = PageRect(page, cb);
+            RECT common;
+            EXPECT_FALSE(IntersectRect(&common, &ra, &rb))
+                << "controls " << a << " " << Describe(ra) << " and " << b << " " << Describe(rb) << " overlap";
+        }
+}
+
+// Looks at the General page of a sheet whose pages are as big as the
+// template makes them (alone) or as an application page of the given
+// height in dialog units makes them.
+void CheckGeneralPage(const Sheet& s)
+{
+    // Measured on a context of our own: the page belongs to the other thread.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(s.page, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics;
+    GetTextMetricsA(dc, &metrics);
+    auto client = [&](int id) {
+        RECT r;
+        GetClientRect(s.Item(id), &r);
+        return r;
+    };
+    auto needed = [&](const std::string& text, int width, UINT flags) {
+        RECT r = {0, 0, width, 0};
+        DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | flags);
+        return r;
+    };
+    // The two texts above the monitor: their lines as written, none wrapped, all inside.
+    for (int id : {IDC_AGENT_TEXT, IDC_NO_AGENT_TEXT}) {
+        const std::string text = TextOf(s.Item(id));
+        const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        const RECT box = client(id);
+        const RECT wrapped = needed(text, box.right, DT_WORDBREAK);
+        EXPECT_EQ(wrapped.bottom, lines * metrics.tmHeight) << "control " << id << " wraps a line";
+        EXPECT_LE(wrapped.bottom, box.bottom) << "control " << id;
+    }
+    // One-line labels and check boxes.
+    for (int id : {IDC_MOUSE_LABEL, IDC_WAIT_LABEL, IDC_DELAY_TRAILER, IDC_MUTE, IDC_ACTIVE_CONFIG}) {
+        const bool check = id == IDC_MUTE || id == IDC_ACTIVE_CONFIG;
+        const RECT text = needed(TextOf(s.Item(id)), 0, DT_SINGLELINE);
+        const int room = client(id).right - (check ? GetSystemMetrics(SM_CXMENUCHECK) + 4 : 0);
+        EXPECT_LE(text.right, room) << "control " << id << " \"" << TextOf(s.Item(id)) << "\"";
+        EXPECT_LE(text.bottom, client(id).bottom) << "control " << id;
+    }
+    EXPECT_LE(needed(TextOf(s.Item(IDC_DISMISS_GROUP)), 0, DT_SINGLELINE).right + 16,
+              client(IDC_DISMISS_GROUP).right);
+    // Every list entry fits its closed list beside the arrow.
+    for (int id : {IDC_MOUSE_LIST, IDC_DELAY_UNIT}) {
+        const int room = client(id).right - GetSystemMetrics(SM_CXVSCROLL) - 6;
+        for (int i = 0; i < SendMessageA(s.Item(id), CB_GETCOUNT, 0, 0); ++i)
+            EXPECT_LE(needed(EntryText(s.Item(id), i), 0, DT_SINGLELINE).right, room)
+                << "\"" << EntryText(s.Item(id), i) << "\"";
+    }
+
+    // Every part whole on the page, none over another; the options inside
+    // their group, below its caption.
+    RECT page;
+    GetClientRect(s.page, &page);
+    const auto parts = {IDC_AGENT_TEXT, IDC_NO_AGENT_TEXT, IDC_CORNERS, IDC_DISMISS_GROUP, IDC_MUTE,
+                        IDC_ACTIVE_CONFIG};
+    // The up-down control sits over its edit box's right border, as it
+    // always does: the two count as one, the arrows right of the box's text.
+    const auto options = {IDC_MOUSE_LABEL, IDC_MOUSE_LIST,    IDC_WAIT_LABEL,     IDC_DELAY_EDIT,
+                          IDC_DELAY_UNIT,  IDC_DELAY_TRAILER, IDC_PASSWORD_POLICY};
+    for (int id : parts) {
+        if (IsWindowVisible(s.Item(id))) {
+            EXPECT_TRUE(Inside(PageRect(s.page, s.Item(id)), page))
+                << "control " << id << " at " << Describe(PageRect(s.page, s.Item(id))) << " leaves the page "
+                << Describe(page);
+        }
+    }
+    ExpectApart(s.page, parts);
+    ExpectApart(s.page, options);
+    if (IsWindowVisible(s.Item(IDC_DELAY_SPIN))) {
+        const RECT spin = PageRect(s.page, s.Item(IDC_DELAY_SPIN)), edit = PageRect(s.page, s.Item(IDC_DELAY_EDIT));
+        const RECT unit = PageRect(s.page, s.Item(IDC_DELAY_UNIT));
+        EXPECT_GE(spin.left, edit.left + needed("99", 0, DT_SINGLELINE).right) << "the arrows cover the delay";
+        EXPECT_LE(spin.right, unit.left) << "the arrows reach into the unit";
+    }
+    RECT group = PageRect(s.page, s.Item(IDC_DISMISS_GROUP));
+    group.top += metrics.tmHeight;
+    InflateRect(&group, -1, -1);
+    for (int id : options) {
+        if (IsWindowVisible(s.Item(id))) {
+            EXPECT_TRUE(Inside(PageRect(s.page, s.Item(id)), group))
+                << "control " << id << " at " << Describe(PageRect(s.page, s.Item(id))) << " outside the group "
+                << Describe(group);
+        }
+    }
+    // The monitor is the picture the control draws, of its own size.
+    const RECT monitor = PageRect(s.page, s.Item(IDC_CORNERS));
+    EXPECT_EQ(monitor.right - monitor.left, GetMonitorLayout().monitor.cx);
+    EXPECT_EQ(monitor.bottom - monitor.top, GetMonitorLayout().monitor.cy);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+}
+
+} // namespace
+
+TEST_F(GeneralPageLayout, EveryPartLiesWholeOnThePageAndEveryTextFits)
 {
     host_prefs.allow_active_config = 1;
-    InstallAgents(true, 1, false, 0);
+    for (bool agent : {true, false}) {
+        SCOPED_TRACE(agent ? "with a System Agent" : "without one");
+        InstallAgents(agent, 1, false, 0);
+        RunConfigDialog(nullptr, 0, [](const Sheet& s) {
+            CheckGeneralPage(s);
+            s.PressOk();
+        });
+    }
+}
+
+TEST_F(GeneralPageLayout, BesideATallerPageTheOptionsKeepToTheBottomAndTheMonitorToTheMiddle)
+{
+    host_prefs.allow_active_config = 1;
+    host_callbacks.page_proc = WiderTallerPageProc;
     RunConfigDialog(nullptr, 0, [](const Sheet& s) {
-        // Measured on a context of our own: the page belongs to the other thread.
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(s.page, WM_GETFONT, 0, 0)));
-        TEXTMETRICA metrics;
-        GetTextMetricsA(dc, &metrics);
-        auto client = [&](int id) {
-            RECT r;
-            GetClientRect(s.Item(id), &r);
-            return r;
-        };
-        auto needed = [&](const std::string& text, int width, UINT flags) {
-            RECT r = {0, 0, width, 0};
-            DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | flags);
-            return r;
-        };
-        // The two texts above the monitor: their lines as written, none wrapped, all inside.
-        SetDlgItemTextA(s.page, IDC_NO_AGENT_TEXT, TextOf(s.Item(IDC_NO_AGENT_TEXT)).c_str());
-        for (int id : {IDC_AGENT_TEXT, IDC_NO_AGENT_TEXT}) {
-            const std::string text = TextOf(s.Item(id));
-            const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-            const RECT box = client(id);
-            const RECT wrapped = needed(text, box.right, DT_WORDBREAK);
-            EXPECT_EQ(wrapped.bottom, lines * metrics.tmHeight) << "control " << id << " wraps a line";
-            EXPECT_LE(wrapped.bottom, box.bottom) << "control " << id;
-        }
-        // One-line labels and check boxes.
-        for (int id : {IDC_MOUSE_LABEL, IDC_WAIT_LABEL, IDC_DELAY_TRAILER, IDC_MUTE, IDC_ACTIVE_CONFIG}) {
-            const bool check = id == IDC_MUTE || id == IDC_ACTIVE_CONFIG;
-            const RECT text = needed(TextOf(s.Item(id)), 0, DT_SINGLELINE);
-            const int room = client(id).right - (check ? GetSystemMetrics(SM_CXMENUCHECK) + 4 : 0);
-            EXPECT_LE(text.right, room) << "control " << id << " \"" << TextOf(s.Item(id)) << "\"";
-            EXPECT_LE(text.bottom, client(id).bottom) << "control " << id;
-        }
-        EXPECT_LE(needed(TextOf(s.Item(IDC_DISMISS_GROUP)), 0, DT_SINGLELINE).right + 16,
-                  client(IDC_DISMISS_GROUP).right);
-        // Every list entry fits its closed list beside the arrow.
-        for (int id : {IDC_MOUSE_LIST, IDC_DELAY_UNIT}) {
-            const int room = client(id).right - GetSystemMetrics(SM_CXVSCROLL) - 6;
-            for (int i = 0; i < SendMessageA(s.Item(id), CB_GETCOUNT, 0, 0); ++i)
-                EXPECT_LE(needed(EntryText(s.Item(id), i), 0, DT_SINGLELINE).right, room)
-                    << "\"" << EntryText(s.Item(id), i) << "\"";
-        }
-        // The monitor sits below the text and above the options, inside the page.
-        RECT page, monitor, text, group;
-        GetClientRect(s.page, &page);
-        GetWindowRect(s.Item(IDC_CORNERS), &monitor);
-        GetWindowRect(s.Item(IDC_AGENT_TEXT), &text);
-        GetWindowRect(s.Item(IDC_DISMISS_GROUP), &group);
-        EXPECT_GE(monitor.top, text.top + 3 * metrics.tmHeight);
-        EXPECT_LE(monitor.bottom, group.top);
-        MapWindowPoints(nullptr, s.page, reinterpret_cast<POINT*>(&monitor), 2);
-        EXPECT_GE(monitor.left, 0);
-        EXPECT_LE(monitor.right, page.right);
-        SelectObject(dc, previous);
-        DeleteDC(dc);
-        s.PressOk();
+        SendMessageA(s.sheet, PSM_SETCURSEL, 0, 0);
+        const Sheet general = {s.sheet, reinterpret_cast<HWND>(SendMessageA(s.sheet, PSM_INDEXTOHWND, 0, 0))};
+        CheckGeneralPage(general);
+        RECT page, mute, group, monitor, text;
+        GetClientRect(general.page, &page);
+        mute = PageRect(general.page, general.Item(IDC_MUTE));
+        group = PageRect(general.page, general.Item(IDC_DISMISS_GROUP));
+        monitor = PageRect(general.page, general.Item(IDC_CORNERS));
+        text = PageRect(general.page, general.Item(IDC_AGENT_TEXT));
+        // The test's page is 60 dialog units wider and taller than the General page's template.
+        RECT room = {0, 0, 0, 6};
+        MapDialogRect(general.page, &room);
+        EXPECT_LE(page.bottom - mute.bottom, room.bottom + 1) << "the check boxes keep to the bottom";
+        const int above = monitor.top - text.bottom, below = group.top - monitor.bottom;
+        EXPECT_LE(std::abs(above - below), 1) << "the monitor sits midway: " << above << " above, " << below << " below";
+        RECT unit = {0, 0, 1, 1};
+        MapDialogRect(general.page, &unit);
+        EXPECT_LE(std::abs((monitor.left + monitor.right) / 2 - page.right / 2), unit.right)
+            << "the monitor is centred across the page";
+        general.PressOk();
     });
 }
 

@@ -11,13 +11,14 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/entry.h"
 #include "host/saver_windows.h"
 #include "saver/modes_page.h"
 #include "saver/modes_page_resource.h"
 #include "saver/stored_choice.h"
-#include "saver/velm.h"
+#include "driver/velm.h"
 
 LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -243,6 +244,86 @@ TEST_F(ModesPageTest, ThePageShowsTheStoredChoiceAndReadsMalformedValuesAsEveryM
     }
 }
 
+// The one checked choice of a group of radio buttons, as an index from its first; -1 for none or several.
+int CheckedChoice(const Page& p, int first, int last)
+{
+    int checked = -1;
+    for (int id = first; id <= last; ++id) {
+        if (IsDlgButtonChecked(p.page, id) == BST_CHECKED) {
+            if (checked >= 0)
+                return -1;
+            checked = id - first;
+        }
+    }
+    return checked;
+}
+
+TEST_F(ModesPageTest, ThePageShowsTheStoredMonitorsAndCycleAndAnythingElseAsTheDefaults)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> store;
+        int monitors_choice;  // 0 Black, 1 A mode of their own, 2 The same mode
+        int cycle_choice;     // 0 Never, then 1, 2, 5, 10, 30 minutes
+    } cases[] = {
+        {"nothing stored", [] {}, 0, 0},
+        {"own mode, every minute", [] { StoreWord("Monitors", 1); StoreWord("Cycle", 1); }, 1, 1},
+        {"same mode, every 2 minutes", [] { StoreWord("Monitors", 2); StoreWord("Cycle", 2); }, 2, 2},
+        {"every 5", [] { StoreWord("Cycle", 5); }, 0, 3},
+        {"every 10", [] { StoreWord("Cycle", 10); }, 0, 4},
+        {"every 30", [] { StoreWord("Cycle", 30); }, 0, 5},
+        {"monitors 3, cycle 3", [] { StoreWord("Monitors", 3); StoreWord("Cycle", 3); }, 0, 0},
+        {"all bits set", [] { StoreWord("Monitors", 0xFFFFFFFF); StoreWord("Cycle", 0xFFFFFFFF); }, 0, 0},
+        {"cycle 60", [] { StoreWord("Cycle", 60); }, 0, 0},
+        {"as text", [] { StoreText("Monitors", "1"); StoreText("Cycle", "5"); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegDeleteKeyA(HKEY_CURRENT_USER, kKosaverKey);
+        c.store();
+        Run([&](const Page& p) {
+            EXPECT_EQ(CheckedChoice(p, IDC_MONITORS_BLACK, IDC_MONITORS_SAME), c.monitors_choice);
+            EXPECT_EQ(CheckedChoice(p, IDC_CYCLE_NEVER, IDC_CYCLE_30), c.cycle_choice);
+            p.Type(VK_ESCAPE);
+            EXPECT_TRUE(WaitFor([&] { return !IsWindow(p.sheet); })) << "Escape closes the sheet";
+        });
+    }
+}
+
+TEST_F(ModesPageTest, OkWritesTheChosenMonitorsAndCycle)
+{
+    struct Case {
+        int monitors_button;
+        int cycle_button;
+        const char* monitors;  // what OK stores
+        const char* cycle;
+    } cases[] = {
+        {IDC_MONITORS_OWN, IDC_CYCLE_1, "dword:1", "dword:1"},
+        {IDC_MONITORS_SAME, IDC_CYCLE_2, "dword:2", "dword:2"},
+        {IDC_MONITORS_OWN, IDC_CYCLE_5, "dword:1", "dword:5"},
+        {IDC_MONITORS_SAME, IDC_CYCLE_10, "dword:2", "dword:10"},
+        {IDC_MONITORS_OWN, IDC_CYCLE_30, "dword:1", "dword:30"},
+        {IDC_MONITORS_BLACK, IDC_CYCLE_NEVER, "dword:0", "dword:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.monitors) + " " + c.cycle);
+        RegDeleteKeyA(HKEY_CURRENT_USER, kKosaverKey);
+        // What was stored before differs from every choice below but the first.
+        StoreWord("Monitors", c.monitors_button == IDC_MONITORS_BLACK ? 2 : 0);
+        StoreWord("Cycle", c.cycle_button == IDC_CYCLE_NEVER ? 30 : 0);
+        Run([&](const Page& p) {
+            p.Click(c.monitors_button);
+            p.Click(c.cycle_button);
+            EXPECT_EQ(CheckedChoice(p, IDC_MONITORS_BLACK, IDC_MONITORS_SAME), c.monitors_button - IDC_MONITORS_BLACK);
+            EXPECT_EQ(CheckedChoice(p, IDC_CYCLE_NEVER, IDC_CYCLE_30), c.cycle_button - IDC_CYCLE_NEVER);
+            EXPECT_NE(Stored("Cycle"), c.cycle) << "nothing is written before OK";
+            SendMessageA(p.sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        });
+        EXPECT_EQ(Stored("Monitors"), c.monitors);
+        EXPECT_EQ(Stored("Cycle"), c.cycle);
+    }
+}
+
 TEST_F(ModesPageTest, KeysAndButtonsChangeTheChecksAndOkWritesThem)
 {
     StoreText("Modes", "blot");
@@ -307,12 +388,16 @@ TEST_F(ModesPageTest, CancelAndEscapeLeaveWhatWasStored)
         if (c.modes) {
             StoreText("Modes", c.modes);
             StoreWord("Pace", 1);
+            StoreWord("Monitors", 2);
+            StoreWord("Cycle", 10);
         }
         const int result = Run([&](const Page& p) {
             p.Click(IDC_MODES_ALL);
             p.Key(VK_HOME);
             p.Key(VK_SPACE);
             p.Click(IDC_PACE_AS_DESIGNED);
+            p.Click(IDC_MONITORS_OWN);
+            p.Click(IDC_CYCLE_1);
             if (c.escape)
                 p.Type(VK_ESCAPE);
             else
@@ -322,6 +407,8 @@ TEST_F(ModesPageTest, CancelAndEscapeLeaveWhatWasStored)
         EXPECT_EQ(result, 0);
         EXPECT_EQ(Stored("Modes"), c.modes ? std::string("sz:") + c.modes : "<missing>");
         EXPECT_EQ(Stored("Pace"), c.modes ? "dword:1" : "<missing>");
+        EXPECT_EQ(Stored("Monitors"), c.modes ? "dword:2" : "<missing>");
+        EXPECT_EQ(Stored("Cycle"), c.modes ? "dword:10" : "<missing>");
     }
 }
 
@@ -419,21 +506,13 @@ RECT ScreenRect(HWND window)
     return r;
 }
 
-bool Inside(const RECT& inner, const RECT& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-std::string Describe(const RECT& r)
-{
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
-}
-
 } // namespace
 
-TEST_F(ModesPageTest, EveryControlLiesWholeOnThePageAndEveryTextFits)
+// The suite runs again in each look (tests/wine/config/look.h): the dialog
+// fonts Wine picks on other machines, at 96 and 192 DPI.
+class ModesPageLayout : public ModesPageTest {};
+
+TEST_F(ModesPageLayout, EveryControlLiesWholeOnThePageAndEveryTextFits)
 {
     Run([&](const Page& p) {
         RECT page;
@@ -441,8 +520,9 @@ TEST_F(ModesPageTest, EveryControlLiesWholeOnThePageAndEveryTextFits)
         MapWindowPoints(p.page, nullptr, reinterpret_cast<POINT*>(&page), 2);
 
         // The parts of the page, side by side: each on the page, none over another.
-        const int parts[] = {IDC_MODES_LABEL,   IDC_MODES_LIST,        IDC_MODES_ALL, IDC_MODES_NONE,
-                             IDC_MODES_PREVIEW, IDC_MODES_DESCRIPTION, IDC_PACE_GROUP};
+        const int parts[] = {IDC_MODES_LABEL,       IDC_MODES_LIST, IDC_MODES_ALL,      IDC_MODES_NONE,
+                             IDC_MODES_PREVIEW,     IDC_MODES_DESCRIPTION, IDC_PACE_GROUP, IDC_MONITORS_GROUP,
+                             IDC_CYCLE_GROUP};
         for (int id : parts) {
             ASSERT_NE(p.Item(id), nullptr) << "control " << id;
             EXPECT_TRUE(Inside(ScreenRect(p.Item(id)), page))
@@ -458,15 +538,36 @@ TEST_F(ModesPageTest, EveryControlLiesWholeOnThePageAndEveryTextFits)
                 EXPECT_FALSE(IntersectRect(&common, &ra, &rb))
                     << "controls " << a << " " << Describe(ra) << " and " << b << " " << Describe(rb) << " overlap";
             }
-        // The pace choices and their note inside the group, below its caption.
-        RECT group = ScreenRect(p.Item(IDC_PACE_GROUP));
-        InflateRect(&group, -1, -1);
-        for (int id : {IDC_PACE_AS_DESIGNED, IDC_PACE_GENTLE, IDC_PACE_NOTE})
-            EXPECT_TRUE(Inside(ScreenRect(p.Item(id)), group)) << "control " << id << " outside the Pace group";
-
-        // Measured on a context of our own: the page belongs to the other thread.
+        // Each group's choices inside it, below its caption, and apart.
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(p.page, WM_GETFONT, 0, 0)));
+        TEXTMETRICA metrics;
+        GetTextMetricsA(dc, &metrics);
+        const struct {
+            int group;
+            std::vector<int> inside;
+        } groups[] = {
+            {IDC_PACE_GROUP, {IDC_PACE_AS_DESIGNED, IDC_PACE_GENTLE, IDC_PACE_NOTE}},
+            {IDC_MONITORS_GROUP, {IDC_MONITORS_BLACK, IDC_MONITORS_OWN, IDC_MONITORS_SAME}},
+            {IDC_CYCLE_GROUP,
+             {IDC_CYCLE_NEVER, IDC_CYCLE_1, IDC_CYCLE_2, IDC_CYCLE_5, IDC_CYCLE_10, IDC_CYCLE_30}},
+        };
+        for (const auto& g : groups) {
+            RECT group = ScreenRect(p.Item(g.group));
+            group.top += metrics.tmHeight;
+            InflateRect(&group, -1, -1);
+            for (int id : g.inside) {
+                EXPECT_TRUE(Inside(ScreenRect(p.Item(id)), group))
+                    << "control " << id << " outside its group " << g.group;
+                for (int other : g.inside) {
+                    RECT common;
+                    const RECT ra = ScreenRect(p.Item(id)), rb = ScreenRect(p.Item(other));
+                    EXPECT_TRUE(id == other || !IntersectRect(&common, &ra, &rb))
+                        << "controls " << id << " and " << other << " overlap";
+                }
+            }
+        }
+
         auto client = [&](int id) {
             RECT r;
             GetClientRect(p.Item(id), &r);
@@ -494,21 +595,62 @@ TEST_F(ModesPageTest, EveryControlLiesWholeOnThePageAndEveryTextFits)
             DrawTextA(dc, p.Text(id).c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
             return r;
         };
+        const int circle = GetSystemMetrics(SM_CXMENUCHECK) + 4;
         const struct {
             int id;
             int taken;  // what the control keeps for itself beside its text
-        } lines[] = {{IDC_MODES_LABEL, 0},
-                     {IDC_MODES_ALL, 8},
-                     {IDC_MODES_NONE, 8},
-                     {IDC_PACE_AS_DESIGNED, GetSystemMetrics(SM_CXMENUCHECK) + 4},
-                     {IDC_PACE_GENTLE, GetSystemMetrics(SM_CXMENUCHECK) + 4}};
+        } lines[] = {{IDC_MODES_LABEL, 0},       {IDC_MODES_ALL, 8},         {IDC_MODES_NONE, 8},
+                     {IDC_PACE_AS_DESIGNED, circle}, {IDC_PACE_GENTLE, circle},  {IDC_MONITORS_BLACK, circle},
+                     {IDC_MONITORS_OWN, circle}, {IDC_MONITORS_SAME, circle}, {IDC_CYCLE_NEVER, circle},
+                     {IDC_CYCLE_1, circle},      {IDC_CYCLE_2, circle},       {IDC_CYCLE_5, circle},
+                     {IDC_CYCLE_10, circle},     {IDC_CYCLE_30, circle}};
         for (const auto& line : lines) {
             EXPECT_LE(single(line.id).right, client(line.id).right - line.taken)
                 << "control " << line.id << " \"" << p.Text(line.id) << "\"";
             EXPECT_LE(single(line.id).bottom, client(line.id).bottom) << "control " << line.id;
         }
+        for (int id : {IDC_PACE_GROUP, IDC_MONITORS_GROUP, IDC_CYCLE_GROUP})
+            EXPECT_LE(single(id).right + 16, client(id).right) << "the caption of group " << id;
         SelectObject(dc, previous);
         DeleteDC(dc);
+        SendMessageA(p.sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    });
+}
+
+TEST_F(ModesPageLayout, TheListShowsWholeRows)
+{
+    Run([&](const Page& p) {
+        RECT row, list;
+        ASSERT_TRUE(ListView_GetItemRect(p.List(), 0, &row, LVIR_BOUNDS));
+        GetClientRect(p.List(), &list);
+        const int height = row.bottom - row.top;
+        ASSERT_GT(height, 0);
+        EXPECT_EQ(list.bottom % height, 0) << "a row of " << height << " pixels is cut at the list's bottom, "
+                                           << list.bottom << " pixels down";
+        EXPECT_GE(list.bottom / height, 12) << "rows shown";
+        EXPECT_EQ(ListView_GetCountPerPage(p.List()), list.bottom / height);
+        SendMessageA(p.sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    });
+}
+
+TEST_F(ModesPageLayout, ThePreviewDrawsAtTheSizeTheMonitorShowsIt)
+{
+    Run([&](const Page& p) {
+        HWND preview = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (preview = p.Preview()) != nullptr; })) << "no preview";
+        const RECT& screen = GetMonitorLayout().screen;
+        RECT inside;
+        GetClientRect(preview, &inside);
+        EXPECT_EQ(inside.right, screen.right - screen.left);
+        EXPECT_EQ(inside.bottom, screen.bottom - screen.top);
+        // The screen of the picture at the screen's DPI: 153x113 pixels at 96 DPI.
+        EXPECT_EQ(inside.right, ScaleToDpi(153, GetMonitorLayout().dpi));
+        EXPECT_EQ(inside.bottom, ScaleToDpi(113, GetMonitorLayout().dpi));
+        // And the picture around it is the one of that DPI.
+        RECT monitor;
+        GetWindowRect(p.Item(IDC_MODES_PREVIEW), &monitor);
+        EXPECT_EQ(monitor.right - monitor.left, GetMonitorLayout().monitor.cx);
+        EXPECT_EQ(monitor.bottom - monitor.top, GetMonitorLayout().monitor.cy);
         SendMessageA(p.sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
     });
 }

@@ -23,10 +23,10 @@ constexpr COLORREF kParentColour = RGB(255, 255, 0);
 // A visible parent with a plain yellow background, recording what it is sent.
 class MonitorParent {
 public:
-    MonitorParent() : recorder_(nullptr, WS_POPUP | WS_VISIBLE)
+    explicit MonitorParent(SIZE size = SIZE{300, 260}) : recorder_(nullptr, WS_POPUP | WS_VISIBLE)
     {
         recorder_.SetBackground(kParentColour);
-        SetWindowPos(recorder_.window(), HWND_TOP, 100, 100, 300, 260, SWP_SHOWWINDOW);
+        SetWindowPos(recorder_.window(), HWND_TOP, 100, 100, size.cx, size.cy, SWP_SHOWWINDOW);
         SetForegroundWindow(recorder_.window());
     }
     HWND window() const { return recorder_.window(); }
@@ -134,6 +134,29 @@ TEST(MonitorResources, SizesAndGeometryComeFromTheShippedBitmapsAndString)
         EXPECT_TRUE(EqualRect(&layout.corners[i], &expected[i])) << "corner " << i;
     const RECT screen = {16, 17, 169, 130};
     EXPECT_TRUE(EqualRect(&layout.screen, &screen));
+}
+
+TEST(MonitorResources, TheGeometryIsScaledToTheDpiToTheNearestPixel)
+{
+    struct Case {
+        int dpi;
+        SIZE corner;  // a button's size at that DPI
+        RECT corners[kCornerCount];
+        RECT screen;
+    } cases[] = {
+        {96, {24, 22}, {{16, 17, 40, 39}, {145, 17, 169, 39}, {145, 108, 169, 130}, {16, 108, 40, 130}}, {16, 17, 169, 130}},
+        // 125%: 17 x 1.25 = 21.25 and 130 x 1.25 = 162.5 round to 21 and 163.
+        {120, {30, 28}, {{20, 21, 50, 49}, {181, 21, 211, 49}, {181, 135, 211, 163}, {20, 135, 50, 163}}, {20, 21, 211, 163}},
+        {192, {48, 44}, {{32, 34, 80, 78}, {290, 34, 338, 78}, {290, 216, 338, 260}, {32, 216, 80, 260}}, {32, 34, 338, 260}},
+    };
+    for (const Case& c : cases) {
+        RECT corners[kCornerCount];
+        RECT screen;
+        ASSERT_TRUE(ParseCornerGeometry("16 17  169 17  169 130  16 130", c.corner, corners, &screen, c.dpi));
+        for (int i = 0; i < kCornerCount; ++i)
+            EXPECT_TRUE(EqualRect(&corners[i], &c.corners[i])) << c.dpi << " DPI, corner " << i;
+        EXPECT_TRUE(EqualRect(&screen, &c.screen)) << c.dpi << " DPI";
+    }
 }
 
 TEST(MonitorResources, AGeometryStringWithoutFourPointsLeavesEverythingEmpty)
@@ -413,6 +436,72 @@ TEST(MonitorPainting, RepaintingManyTimesKeepsNoGdiObjects)
         EXPECT_EQ(count.live(), 0) << "paints leave objects behind";
     }
     EXPECT_EQ(PixelOf(control, 157, 119), kRed);  // and it still paints
+}
+
+// ---- At the screen's DPI (the suite runs in every look: 96 and 192 DPI) ----
+
+TEST(MonitorLayout, ThePictureItsButtonsAndItsScreenAreThoseOfTheScreensDpi)
+{
+    HDC screen_dc = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen_dc, LOGPIXELSY);
+    ReleaseDC(nullptr, screen_dc);
+    struct Case {
+        int dpi;
+        SIZE monitor, corner;
+        RECT bottom_right;  // the bottom-right button
+        RECT screen;
+    } cases[] = {
+        {96, {184, 170}, {24, 22}, {145, 108, 169, 130}, {16, 17, 169, 130}},
+        {192, {368, 340}, {48, 44}, {290, 216, 338, 260}, {32, 34, 338, 260}},
+    };
+    const Case* c = nullptr;
+    for (const Case& each : cases)
+        if (each.dpi == dpi)
+            c = &each;
+    ASSERT_NE(c, nullptr) << "no sizes written down for " << dpi << " DPI";
+    const MonitorLayout& layout = GetMonitorLayout();
+    EXPECT_EQ(layout.dpi, dpi);
+    EXPECT_EQ(layout.monitor.cx, c->monitor.cx);
+    EXPECT_EQ(layout.monitor.cy, c->monitor.cy);
+    EXPECT_EQ(layout.corner.cx, c->corner.cx);
+    EXPECT_EQ(layout.corner.cy, c->corner.cy);
+    EXPECT_TRUE(EqualRect(&layout.corners[2], &c->bottom_right));
+    EXPECT_TRUE(EqualRect(&layout.screen, &c->screen));
+
+    // Painted at that size: the screen, a Never button, the bezel and the
+    // background beside the stand where the 96-DPI picture would end.
+    MonitorParent parent(SIZE{2 * c->monitor.cx, 2 * c->monitor.cy});
+    HWND control = parent.AddMonitor(MS_CORNERS | MS_CBOTRIGHTNEV, 0, 0, c->monitor.cx, c->monitor.cy);
+    const RECT& button = layout.corners[2];
+    const int scale = dpi / kBaseDpi;
+    struct Pixel {
+        const char* what;
+        POINT at;
+        COLORREF expected;
+    } pixels[] = {
+        {"the screen's middle", {(c->screen.left + c->screen.right) / 2, (c->screen.top + c->screen.bottom) / 2}, kTeal},
+        {"the Never button's middle", {(button.left + button.right) / 2, (button.top + button.bottom) / 2}, kRed},
+        {"the bezel left of the screen", {8 * scale, 80 * scale}, kSilver},
+        {"beside the stand", {10 * scale, 160 * scale}, kParentColour},
+        {"the foot's bottom edge", {c->monitor.cx / 2, 167 * scale}, kBlack},
+    };
+    for (const Pixel& p : pixels)
+        EXPECT_EQ(PixelOf(control, p.at.x, p.at.y), p.expected) << p.what;
+
+    // A preview fills the screen at that size.
+    DestroyWindow(control);
+    HWND preview_monitor = parent.AddMonitor(MS_PREVIEW, 0, 0, c->monitor.cx, c->monitor.cy);
+    HWND preview = CreatePreview(preview_monitor);
+    ASSERT_NE(preview, nullptr);
+    RECT inside;
+    GetClientRect(preview, &inside);
+    EXPECT_EQ(inside.right, c->screen.right - c->screen.left);
+    EXPECT_EQ(inside.bottom, c->screen.bottom - c->screen.top);
+    DestroyWindow(preview_monitor);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message != WM_QUIT)
+            DispatchMessageA(&msg);
 }
 
 TEST(MonitorPreview, APreviewRunsInTheMonitorWindowAndItsEndDoesNotEndTheMessageLoop)

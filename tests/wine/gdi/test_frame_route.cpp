@@ -13,7 +13,7 @@
 
 #include "modes/clock.h"
 #include "modes/mode.h"
-#include "saver/velm.h"
+#include "driver/velm.h"
 #include "softgdi/softgdi.h"
 #include "xdraw/Xapi.h"
 #include "xdraw/present.h"

@@ -21,7 +21,7 @@
 
 #include "modes/clock.h"
 #include "modes/mode.h"
-#include "saver/velm.h"
+#include "driver/velm.h"
 #include "tools/ppm.h"
 #include "tools/primitive_scenes.h"
 #include "xdraw/Xapi.h"

@@ -280,6 +280,30 @@ TEST_F(GeneralSettingsRegistry, RevertPutsBackWhatWasRemembered)
     EXPECT_EQ(g.password_delay, 5) << "Remember moved the remembered copy forward";
 }
 
+TEST_F(GeneralSettingsRegistry, RevertNoticesAndRestoresEachSettingAlone)
+{
+    struct Case {
+        const char* what;
+        void (*change)(GeneralValues&);
+    } cases[] = {
+        {"a corner", [](GeneralValues& v) { v.corners[3] = CORNER_NEVER; }},
+        {"mute", [](GeneralValues& v) { v.mute_sound ^= 1; }},
+        {"mouse threshold", [](GeneralValues& v) { v.mouse_threshold += 1; }},
+        {"mouse threshold index", [](GeneralValues& v) { v.mouse_threshold_index ^= 1; }},
+        {"password delay", [](GeneralValues& v) { v.password_delay += 1; }},
+        {"password delay unit", [](GeneralValues& v) { v.password_delay_index ^= 1; }},
+        {"active configuration", [](GeneralValues& v) { v.active_config ^= 1; }},
+    };
+    for (const Case& c : cases) {
+        GeneralDialog g;
+        const GeneralValues read = g;
+        c.change(g);
+        EXPECT_FALSE(SameGeneralValues(g, read)) << c.what;
+        EXPECT_EQ(g.Revert(), 1) << c.what << " changed";
+        EXPECT_TRUE(SameGeneralValues(g, read)) << c.what << " put back";
+    }
+}
+
 TEST_F(GeneralSettingsRegistry, GeneralSettingsCarryTheCurrentValues)
 {
     values_[kDelay]->SetDword(120);

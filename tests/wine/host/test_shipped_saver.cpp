@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "saver/stored_choice.h"
-#include "saver/velm.h"
+#include "driver/velm.h"
 
 using host_test::kDesktopKey;
 using host_test::RegisterSaverClass;

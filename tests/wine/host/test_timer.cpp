@@ -1,7 +1,8 @@
 // The animation timer on real threads: the periods the application answers,
 // the stop for good, the refused second start, the wake-up on a settings
-// change, the stop of a thread that waits out a long period, and no timer at
-// all when the preferences turn timers off.
+// change, the stop of a thread that waits out a long period, a window that
+// goes without its destruction reaching it, and no timer at all when the
+// preferences turn timers off.
 
 #include "host_test.h"
 
@@ -217,6 +218,84 @@ TEST_F(Timer, EveryStartedThreadIsListedForTheFinalWait)
     DestroyWindow(window);
     EXPECT_TRUE(WaitForTimerThreads(kPatience));
     EXPECT_TRUE(TimerThreadHandles().empty());
+}
+
+// A parent window on a thread of its own, which the test can end as the
+// system ends a program: the system then clears its windows away, the
+// preview inside it too, without telling the preview's thread.
+class VanishingParent {
+public:
+    VanishingParent() : ready_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        thread_ = CreateThread(nullptr, 0, Body, this, 0, nullptr);
+        WaitForSingleObject(ready_, kPatience);
+    }
+    ~VanishingParent()
+    {
+        if (WaitForSingleObject(thread_, 0) == WAIT_TIMEOUT)
+            Vanish();
+        CloseHandle(thread_);
+        CloseHandle(ready_);
+    }
+    HWND window() const { return window_; }
+    void Vanish()
+    {
+        TerminateThread(thread_, 0);
+        WaitForSingleObject(thread_, kPatience);
+    }
+
+private:
+    static DWORD WINAPI Body(void* parameter)
+    {
+        VanishingParent* self = static_cast<VanishingParent*>(parameter);
+        self->window_ = CreateHostWindow(160, 120);
+        SetEvent(self->ready_);
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+            DispatchMessageA(&msg);
+        return 0;
+    }
+    HANDLE ready_;
+    HANDLE thread_ = nullptr;
+    HWND window_ = nullptr;
+};
+
+// Processor time a thread has used, in milliseconds.
+ULONGLONG ProcessorMs(HANDLE thread)
+{
+    FILETIME created, ended, kernel, user;
+    if (!GetThreadTimes(thread, &created, &ended, &kernel, &user))
+        return 0;
+    const auto ms = [](const FILETIME& t) { return ((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000; };
+    return ms(kernel) + ms(user);
+}
+
+TEST_F(Timer, AWindowThatGoesUnannouncedStopsTheTicksAndTheEndOfTheRunEndsTheThread)
+{
+    VanishingParent parent;
+    ASSERT_NE(parent.window(), nullptr);
+    app.tick_answer = 20;
+    HWND window = CreatePreviewWindow(parent.window());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return app.tick_times.size() >= 3; }, kPatience));
+    HANDLE thread = ThreadOf(window);
+    ASSERT_NE(thread, nullptr);
+    HANDLE watched = nullptr;
+    DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &watched, THREAD_QUERY_INFORMATION, FALSE, 0);
+
+    parent.Vanish();
+    // Every tick request now answers 0, as "at once" does: a thread that
+    // kept asking would take a whole processor.
+    PumpFor(500);
+    const ULONGLONG before = ProcessorMs(watched);
+    PumpFor(1000);
+    const ULONGLONG used = ProcessorMs(watched) - before;
+    EXPECT_LT(used, 100u) << "the timer thread used " << used << " ms of processor time in a second";
+    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_TIMEOUT) << "nobody told the thread to end yet";
+
+    EndTimerThreads();
+    EXPECT_TRUE(Ends(thread));
+    CloseHandle(watched);
 }
 
 TEST_F(Timer, NoTimersMeansNoThreadAndNoTick)

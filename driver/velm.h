@@ -3,7 +3,7 @@
 #pragma once
 
 #include "modes/mode.h"
-#include "saver/mode_choice.h"
+#include "driver/mode_choice.h"
 #include "xdraw/color.h"
 #include "xdraw/Xapi.h"
 

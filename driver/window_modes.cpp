@@ -1,4 +1,4 @@
-#include "saver/window_modes.h"
+#include "driver/window_modes.h"
 
 #include <cstdint>
 

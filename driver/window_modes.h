@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "saver/mode_choice.h"
-#include "saver/velm.h"
+#include "driver/mode_choice.h"
+#include "driver/velm.h"
 
 // How the windows of one saver run their modes, fixed when the leader starts.
 struct ModePlan {

@@ -1,4 +1,4 @@
-#include "saver/mode_choice.h"
+#include "driver/mode_choice.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "saver/velm.h"
+#include "driver/velm.h"
 
-#include "saver/mode_choice.h"
+#include "driver/mode_choice.h"
 
 #include <algorithm>
 #include <cstring>
