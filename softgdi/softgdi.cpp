@@ -300,23 +300,27 @@ void thin_line(Context* dc, long long x0, long long y0, long long x1, long long 
     const long long minor_limit = x_major ? dc->height : dc->width;
 
     long long lo = 0, hi = n;
-    if (major_sign > 0) {
-        lo = std::max(lo, -major0);
-        hi = std::min(hi, major_limit - major0);
-    } else {
-        lo = std::max(lo, major0 - (major_limit - 1));
-        hi = std::min(hi, major0 + 1);
+    const bool inside = x0 >= 0 && x0 < dc->width && x1 >= 0 && x1 < dc->width && y0 >= 0 && y0 < dc->height &&
+                        y1 >= 0 && y1 < dc->height;
+    if (!inside) {  // a line with both ends on the frame needs no clipping (nor its divisions)
+        if (major_sign > 0) {
+            lo = std::max(lo, -major0);
+            hi = std::min(hi, major_limit - major0);
+        } else {
+            lo = std::max(lo, major0 - (major_limit - 1));
+            hi = std::min(hi, major0 + 1);
+        }
+        if (lo >= hi)
+            return;
+        clip_minor(minor0, minor_sign, minor_limit, n, m, bias, &lo, &hi);
+        if (lo >= hi)
+            return;
     }
-    if (lo >= hi)
-        return;
-    clip_minor(minor0, minor_sign, minor_limit, n, m, bias, &lo, &hi);
-    if (lo >= hi)
-        return;
 
     // Incremental from step lo: numerator 2 i m + n - bias over 2n.
     const long long two_n = 2 * n, two_m = 2 * m;
     const long long numerator = 2 * lo * m + n - bias;
-    const long long offset = numerator / two_n;
+    const long long offset = lo == 0 ? 0 : numerator / two_n;  // n - bias < 2n
     const long long major = major0 + major_sign * lo, minor = minor0 + minor_sign * offset;
     LineWalk walk;
     walk.word = frame_word(c);
@@ -331,7 +335,7 @@ void thin_line(Context* dc, long long x0, long long y0, long long x1, long long 
     walk.minor_sign = minor_sign;
     // Small lines (all of them on a frame, bar freak end points) step in 32-bit arithmetic.
     if (two_n + two_m < (1LL << 30))
-        walk.run<int32_t>(lo, hi, numerator % two_n, two_n, two_m, major, minor, keep);
+        walk.run<int32_t>(lo, hi, lo == 0 ? numerator : numerator % two_n, two_n, two_m, major, minor, keep);
     else
         walk.run<long long>(lo, hi, numerator % two_n, two_n, two_m, major, minor, keep);
 }
