@@ -300,23 +300,27 @@ void thin_line(Context* dc, long long x0, long long y0, long long x1, long long 
     const long long minor_limit = x_major ? dc->height : dc->width;
 
     long long lo = 0, hi = n;
-    if (major_sign > 0) {
-        lo = std::max(lo, -major0);
-        hi = std::min(hi, major_limit - major0);
-    } else {
-        lo = std::max(lo, major0 - (major_limit - 1));
-        hi = std::min(hi, major0 + 1);
+    const bool inside = x0 >= 0 && x0 < dc->width && x1 >= 0 && x1 < dc->width && y0 >= 0 && y0 < dc->height &&
+                        y1 >= 0 && y1 < dc->height;
+    if (!inside) {  // a line with both ends on the frame needs no clipping (nor its divisions)
+        if (major_sign > 0) {
+            lo = std::max(lo, -major0);
+            hi = std::min(hi, major_limit - major0);
+        } else {
+            lo = std::max(lo, major0 - (major_limit - 1));
+            hi = std::min(hi, major0 + 1);
+        }
+        if (lo >= hi)
+            return;
+        clip_minor(minor0, minor_sign, minor_limit, n, m, bias, &lo, &hi);
+        if (lo >= hi)
+            return;
     }
-    if (lo >= hi)
-        return;
-    clip_minor(minor0, minor_sign, minor_limit, n, m, bias, &lo, &hi);
-    if (lo >= hi)
-        return;
 
     // Incremental from step lo: numerator 2 i m + n - bias over 2n.
     const long long two_n = 2 * n, two_m = 2 * m;
     const long long numerator = 2 * lo * m + n - bias;
-    const long long offset = numerator / two_n;
+    const long long offset = lo == 0 ? 0 : numerator / two_n;  // n - bias < 2n
     const long long major = major0 + major_sign * lo, minor = minor0 + minor_sign * offset;
     LineWalk walk;
     walk.word = frame_word(c);
@@ -331,7 +335,7 @@ void thin_line(Context* dc, long long x0, long long y0, long long x1, long long 
     walk.minor_sign = minor_sign;
     // Small lines (all of them on a frame, bar freak end points) step in 32-bit arithmetic.
     if (two_n + two_m < (1LL << 30))
-        walk.run<int32_t>(lo, hi, numerator % two_n, two_n, two_m, major, minor, keep);
+        walk.run<int32_t>(lo, hi, lo == 0 ? numerator : numerator % two_n, two_n, two_m, major, minor, keep);
     else
         walk.run<long long>(lo, hi, numerator % two_n, two_n, two_m, major, minor, keep);
 }
@@ -1008,19 +1012,38 @@ bool Canvas::changed() const
     return std::find(painted_.begin(), painted_.end(), 1) != painted_.end();
 }
 
+namespace {
+
+long long area(const RECT& r) { return static_cast<long long>(r.right - r.left) * (r.bottom - r.top); }
+
+bool overlap(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+RECT bound(const RECT& a, const RECT& b)
+{
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+} // namespace
+
 void Canvas::take_changes(std::vector<RECT>* boxes)
 {
     const size_t first_box = boxes->size();
-    // Each run of painted tiles along a tile row becomes a box, or lengthens
-    // the box of the row above when that one spans the same columns. A run
-    // goes on over a gap narrower than a box's cost.
+    // Along each tile row, the runs of painted tiles; a run goes on over a
+    // gap narrower than a box's cost. A run lengthens the box above it when
+    // that box is the only one it touches and their bounds waste less than a
+    // box's cost, without reaching over any other box or run; else it
+    // starts a box of its own.
     constexpr int kGapTiles = (kCallPixels - 1) / (kTileSize * kTileSize);
-    constexpr size_t kNone = SIZE_MAX;
-    std::vector<size_t> above(static_cast<size_t>(tiles_wide_), kNone);  // by a run's first column
-    std::vector<size_t> here(static_cast<size_t>(tiles_wide_), kNone);
+    std::vector<RECT> runs;
+    std::vector<size_t> open, next_open;  // boxes reaching the row above, and this row
     for (int ty = 0; ty < tiles_high_; ++ty) {
         uint8_t* flags = &painted_[static_cast<size_t>(ty) * tiles_wide_];
-        std::fill(here.begin(), here.end(), kNone);
+        const LONG top = ty << kTileShift, bottom = std::min((ty + 1) << kTileShift, height_);
+        runs.clear();
         for (int tx = 0; tx < tiles_wide_;) {
             if (!flags[tx]) {
                 ++tx;
@@ -1038,33 +1061,50 @@ void Canvas::take_changes(std::vector<RECT>* boxes)
                 }
             }
             tx = end;
-            const LONG right = std::min(end << kTileShift, width_);
-            const LONG bottom = std::min((ty + 1) << kTileShift, height_);
-            const size_t box = above[first];
-            if (box != kNone && (*boxes)[box].right == right) {
-                (*boxes)[box].bottom = bottom;
-                here[first] = box;
-            } else {
-                boxes->push_back(RECT{first << kTileShift, ty << kTileShift, right, bottom});
-                here[first] = boxes->size() - 1;
+            runs.push_back(RECT{first << kTileShift, top, std::min(end << kTileShift, width_), bottom});
+        }
+        next_open.clear();
+        for (size_t r = 0; r < runs.size(); ++r) {
+            const RECT& run = runs[r];
+            size_t above = SIZE_MAX;
+            int touched = 0;
+            for (size_t b : open)
+                if ((*boxes)[b].left < run.right && run.left < (*boxes)[b].right) {
+                    above = b;
+                    ++touched;
+                }
+            bool joined = false;
+            if (touched == 1 && std::find(next_open.begin(), next_open.end(), above) == next_open.end()) {
+                const RECT joint = bound((*boxes)[above], run);
+                bool clear = area(joint) - area((*boxes)[above]) - area(run) <= kCallPixels;
+                for (size_t b = first_box; clear && b < boxes->size(); ++b)
+                    clear = b == above || !overlap(joint, (*boxes)[b]);
+                for (size_t o = 0; clear && o < runs.size(); ++o)
+                    clear = o == r || !overlap(joint, runs[o]);
+                if (clear) {
+                    (*boxes)[above] = joint;
+                    next_open.push_back(above);
+                    joined = true;
+                }
+            }
+            if (!joined) {
+                boxes->push_back(run);
+                next_open.push_back(boxes->size() - 1);
             }
         }
-        above.swap(here);
+        open.swap(next_open);
     }
     // Many boxes cost more than one round them all when they fill it well.
     const size_t count = boxes->size() - first_box;
     if (count < 2)
         return;
     RECT all = (*boxes)[first_box];
-    long long area = 0;
+    long long covered = 0;
     for (size_t i = first_box; i < boxes->size(); ++i) {
-        const RECT& r = (*boxes)[i];
-        area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
-        all = RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
-                   std::max(all.bottom, r.bottom)};
+        covered += area((*boxes)[i]);
+        all = bound(all, (*boxes)[i]);
     }
-    const long long together = kCallPixels + static_cast<long long>(all.right - all.left) * (all.bottom - all.top);
-    if (together <= static_cast<long long>(count) * kCallPixels + area) {
+    if (kCallPixels + area(all) <= static_cast<long long>(count) * kCallPixels + covered) {
         boxes->resize(first_box);
         boxes->push_back(all);
     }

@@ -2,20 +2,30 @@
 // a mode, milliseconds per tick drawing into a real 1920x1080 window for a
 // fixed seed, beside the time of the very same GDI calls replayed bare from
 // the call log, without the mode's own work. Not a test: figures to read.
-//   winbench [--mode NAME] [--ticks N] [--seed S]
+//   winbench [--route frame|gdi] [--mode NAME] [--ticks N] [--seed S]
+// The route is the saver's: the frame (softgdi paints a frame in memory and
+// each tick the window is shown the boxes that changed) or the platform's
+// GDI on the window; by default the one the stored choice gives the saver.
+// On the frame route a tick's time includes showing it, and the last columns
+// say how much of it that was and in how many boxes; the bare replay paints
+// a frame and shows it the same way.
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "modes/mode.h"
-#include "tools/bench_options.h"
 #include "driver/velm.h"
+#include "saver/stored_choice.h"
+#include "softgdi/softgdi.h"
+#include "tools/bench_options.h"
 #include "xdraw/Xapi.h"
+#include "xdraw/present.h"
 
 namespace {
 
@@ -68,45 +78,116 @@ bool parse(const std::string& line, Call* call)
     return false;
 }
 
-// Replays calls on dc; objects are numbered in order of creation, as the log numbers them.
-void replay(HDC dc, const std::vector<Call>& calls, std::vector<HGDIOBJ>& objects, HBRUSH& last_stock)
+// The platform's GDI on a device context.
+struct PlatformGdi {
+    HDC dc;
+    void* stock(int which) { return GetStockObject(which); }
+    void remove(void* object) { DeleteObject(static_cast<HGDIOBJ>(object)); }
+    void* pen(int style, int width, COLORREF colour) { return CreatePen(style, width, colour); }
+    void* ext_pen(DWORD style, DWORD width, const LOGBRUSH* brush)
+    {
+        return ExtCreatePen(style, width, brush, 0, nullptr);
+    }
+    void* brush(COLORREF colour) { return CreateSolidBrush(colour); }
+    void select(void* object) { SelectObject(dc, static_cast<HGDIOBJ>(object)); }
+    void pixel(int x, int y, COLORREF colour) { SetPixelV(dc, x, y, colour); }
+    void move(int x, int y) { MoveToEx(dc, x, y, nullptr); }
+    void line(int x, int y) { LineTo(dc, x, y); }
+    void arc(const long* a) { Arc(dc, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]); }
+    void pie(const long* a) { Pie(dc, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]); }
+    void polygon(const POINT* points, int count) { Polygon(dc, points, count); }
+    void rectangle(const long* a) { Rectangle(dc, a[0], a[1], a[2], a[3]); }
+    void fill(const RECT& r, void* brush) { FillRect(dc, &r, static_cast<HBRUSH>(brush)); }
+};
+
+// softgdi on a frame.
+struct FrameGdi {
+    softgdi::HDC dc;
+    static softgdi::HGDIOBJ soft(void* object) { return static_cast<softgdi::HGDIOBJ>(object); }
+    void* stock(int which) { return softgdi::GetStockObject(which); }
+    void remove(void* object) { softgdi::DeleteObject(soft(object)); }
+    void* pen(int style, int width, COLORREF colour) { return softgdi::CreatePen(style, width, colour); }
+    void* ext_pen(DWORD style, DWORD width, const LOGBRUSH* brush)
+    {
+        return softgdi::ExtCreatePen(style, width, brush, 0, nullptr);
+    }
+    void* brush(COLORREF colour) { return softgdi::CreateSolidBrush(colour); }
+    void select(void* object) { softgdi::SelectObject(dc, soft(object)); }
+    void pixel(int x, int y, COLORREF colour) { softgdi::SetPixelV(dc, x, y, colour); }
+    void move(int x, int y) { softgdi::MoveToEx(dc, x, y, nullptr); }
+    void line(int x, int y) { softgdi::LineTo(dc, x, y); }
+    void arc(const long* a) { softgdi::Arc(dc, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]); }
+    void pie(const long* a) { softgdi::Pie(dc, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]); }
+    void polygon(const POINT* points, int count) { softgdi::Polygon(dc, points, count); }
+    void rectangle(const long* a) { softgdi::Rectangle(dc, a[0], a[1], a[2], a[3]); }
+    void fill(const RECT& r, void* brush) { softgdi::FillRect(dc, &r, static_cast<softgdi::HBRUSH>(soft(brush))); }
+};
+
+// Replays calls on a GDI; objects are numbered in order of creation, as the log numbers them.
+template <typename Gdi>
+void replay(Gdi& gdi, const std::vector<Call>& calls, std::vector<void*>& objects, void*& last_stock)
 {
-    auto object = [&](long number) -> HGDIOBJ {
+    auto object = [&](long number) -> void* {
         return number > 0 && static_cast<size_t>(number) < objects.size() ? objects[number] : nullptr;
     };
     for (const Call& c : calls) {
         const std::vector<long>& a = c.args;
         switch (c.op) {
-        case Call::Stock: last_stock = static_cast<HBRUSH>(GetStockObject(a[0])); break;
-        case Call::Delete: DeleteObject(object(a[0])); break;
-        case Call::Pen: objects.push_back(CreatePen(a[0], a[1], a[2])); break;
+        case Call::Stock: last_stock = gdi.stock(a[0]); break;
+        case Call::Delete: if (void* o = object(a[0])) gdi.remove(o); break;
+        case Call::Pen: objects.push_back(gdi.pen(a[0], a[1], a[2])); break;
         case Call::ExtPen: {
             LOGBRUSH brush = {BS_SOLID, static_cast<COLORREF>(a[2]), 0};
-            objects.push_back(ExtCreatePen(a[0], a[1], &brush, 0, nullptr));
+            objects.push_back(gdi.ext_pen(a[0], a[1], &brush));
             break;
         }
-        case Call::Brush: objects.push_back(CreateSolidBrush(a[0])); break;
-        case Call::Select: if (HGDIOBJ o = object(a[0])) SelectObject(dc, o); break;
-        case Call::Pixel: SetPixelV(dc, a[0], a[1], a[2]); break;
-        case Call::Move: MoveToEx(dc, a[0], a[1], nullptr); break;
-        case Call::Line: LineTo(dc, a[0], a[1]); break;
-        case Call::ArcOp: Arc(dc, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]); break;
-        case Call::PieOp: Pie(dc, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]); break;
+        case Call::Brush: objects.push_back(gdi.brush(a[0])); break;
+        case Call::Select: if (void* o = object(a[0])) gdi.select(o); break;
+        case Call::Pixel: gdi.pixel(a[0], a[1], a[2]); break;
+        case Call::Move: gdi.move(a[0], a[1]); break;
+        case Call::Line: gdi.line(a[0], a[1]); break;
+        case Call::ArcOp: gdi.arc(a.data()); break;
+        case Call::PieOp: gdi.pie(a.data()); break;
         case Call::Poly: {
             std::vector<POINT> points(a[0]);
             for (long i = 0; i < a[0]; ++i)
                 points[i] = {a[1 + 2 * i], a[2 + 2 * i]};
-            Polygon(dc, points.data(), a[0]);
+            gdi.polygon(points.data(), a[0]);
             break;
         }
-        case Call::Rect: Rectangle(dc, a[0], a[1], a[2], a[3]); break;
+        case Call::Rect: gdi.rectangle(a.data()); break;
         case Call::Fill: {
-            RECT r = {a[0], a[1], a[2], a[3]};
-            FillRect(dc, &r, last_stock);
+            const RECT r = {a[0], a[1], a[2], a[3]};
+            gdi.fill(r, last_stock);
             break;
         }
         }
     }
+}
+
+// The replay of every tick's calls; returns ms per tick. On the frame route
+// each tick's painted boxes are shown in the window, as the saver shows them.
+template <typename Gdi>
+double replay_ticks(Gdi& gdi, const std::vector<std::vector<Call>>& calls, HDC window_dc, softgdi::Canvas* frame)
+{
+    std::vector<void*> objects(1, nullptr);
+    void* stock = gdi.stock(BLACK_BRUSH);
+    gdi.select(gdi.stock(WHITE_PEN));
+    double total = 0;
+    for (const std::vector<Call>& tick : calls) {
+        const double start = now_ms();
+        replay(gdi, tick, objects, stock);
+        if (frame)
+            xdraw::present_changes(window_dc, *frame);
+        GdiFlush();
+        total += now_ms() - start;
+    }
+    gdi.select(gdi.stock(BLACK_PEN));
+    gdi.select(gdi.stock(WHITE_BRUSH));
+    for (void* o : objects)
+        if (o)
+            gdi.remove(o);
+    return total / static_cast<double>(calls.size());
 }
 
 HWND make_window()
@@ -124,26 +205,45 @@ HWND make_window()
     return window;
 }
 
-// Runs the row for `ticks` ticks on the window; with a log, records each tick's calls.
-double run_row(HWND window, int row, int seed, int ticks, std::vector<std::vector<std::string>>* logs)
+// A tick's time and, on the frame route, the part spent showing it.
+struct TickTimes {
+    double tick_ms = 0;
+    double show_ms = 0;
+    double boxes = 0;  // shown per tick
+};
+
+// Runs the row for `ticks` ticks on the window by the route; with a log,
+// records each tick's calls.
+TickTimes run_row(HWND window, DrawingRoute route, int row, int seed, int ticks,
+                  std::vector<std::vector<std::string>>* logs)
 {
     HDC dc = GetDC(window);
     RECT client;
     GetClientRect(window, &client);
+    std::unique_ptr<softgdi::Canvas> frame;
+    if (route == kRouteFrame)
+        frame.reset(new softgdi::Canvas(client.right, client.bottom));
     reset_mode_driver();
-    attach_drawing_surface(window, client, dc);
+    attach_drawing_surface(window, client, dc, frame.get());
     std::vector<std::string> log;
     if (logs)
         xdraw::set_call_log(&log);
     start_mode_at(seed, row);
+    if (frame)
+        xdraw::present_frame(dc, *frame);
     GdiFlush();
-    double total = 0;
+    TickTimes times;
     for (int t = 0; t < ticks; ++t) {
         log.clear();
         const double start = now_ms();
         draw_tick();
+        const double drawn = now_ms();
+        if (frame)
+            times.boxes += xdraw::present_changes(dc, *frame);
         GdiFlush();
-        total += now_ms() - start;
+        const double end = now_ms();
+        times.tick_ms += end - start;
+        times.show_ms += end - drawn;
         if (logs)
             logs->push_back(log);
     }
@@ -151,20 +251,53 @@ double run_row(HWND window, int row, int seed, int ticks, std::vector<std::vecto
     stop_mode();
     release_drawing_surface();
     ReleaseDC(window, dc);
-    return total / ticks;
+    times.tick_ms /= ticks;
+    times.show_ms /= ticks;
+    times.boxes /= ticks;
+    return times;
+}
+
+// Takes "--route frame|gdi" out of the command line; false for a bad route.
+bool take_route(int* argc, char** argv, DrawingRoute* route, std::string* error)
+{
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "--route") != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        if (i + 1 >= *argc) {
+            *error = "missing value after --route";
+            return false;
+        }
+        const std::string value = argv[++i];
+        if (value == "frame")
+            *route = kRouteFrame;
+        else if (value == "gdi")
+            *route = kRouteGdi;
+        else {
+            *error = "bad route " + value + " (frame or gdi)";
+            return false;
+        }
+    }
+    *argc = kept;
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const char* usage = "usage: winbench [--mode NAME] [--ticks N] [--seed S]\n";
+    const char* usage = "usage: winbench [--route frame|gdi] [--mode NAME] [--ticks N] [--seed S]\n";
     if (wants_usage(argc, argv)) {
         std::fputs(usage, stdout);
         return 0;
     }
+    DrawingRoute route = LoadStoredChoice().route;
+    std::string error;
     BenchOptions options;
-    const std::string error = parse_bench_options(argc, argv, 50, &options);
+    if (take_route(&argc, argv, &route, &error))
+        error = parse_bench_options(argc, argv, 50, &options);
     if (!error.empty()) {
         std::fprintf(stderr, "winbench: %s\n", error.c_str());
         return 2;
@@ -172,16 +305,17 @@ int main(int argc, char** argv)
     const int ticks = options.ticks, seed = options.seed;
 
     HWND window = make_window();
-    std::printf("%-10s %6s %12s %12s %8s %10s %10s\n", "mode", "ticks", "ms/tick", "bare GDI ms", "ratio", "period ms",
-                "tick/period");
+    std::printf("route: %s\n", route == kRouteFrame ? "frame" : "gdi");
+    std::printf("%-10s %6s %12s %12s %8s %10s %10s %10s %8s\n", "mode", "ticks", "ms/tick", "bare GDI ms", "ratio",
+                "period ms", "tick/period", "show ms", "boxes");
     for (int row = 0; row < kModeCount; ++row) {
         const ModeEntry& entry = mode_catalogue[row];
         if (options.only && std::strcmp(options.only, entry.name) != 0)
             continue;
-        const double tick_ms = run_row(window, row, seed, ticks, nullptr);
+        const TickTimes times = run_row(window, route, row, seed, ticks, nullptr);
 
         std::vector<std::vector<std::string>> logs;
-        run_row(window, row, seed, ticks, &logs);
+        run_row(window, route, row, seed, ticks, &logs);
         std::vector<std::vector<Call>> calls(logs.size());
         for (size_t t = 0; t < logs.size(); ++t)
             for (const std::string& line : logs[t]) {
@@ -191,26 +325,30 @@ int main(int argc, char** argv)
             }
 
         HDC dc = GetDC(window);
-        std::vector<HGDIOBJ> objects(1, nullptr);
-        HBRUSH stock = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-        HGDIOBJ original_pen = SelectObject(dc, GetStockObject(WHITE_PEN));
         double bare = 0;
-        for (const std::vector<Call>& tick : calls) {
-            const double start = now_ms();
-            replay(dc, tick, objects, stock);
-            GdiFlush();
-            bare += now_ms() - start;
+        if (route == kRouteFrame) {
+            RECT client;
+            GetClientRect(window, &client);
+            softgdi::Canvas frame(client.right, client.bottom);
+            FrameGdi gdi{frame.dc()};
+            bare = replay_ticks(gdi, calls, dc, &frame);
+        } else {
+            PlatformGdi gdi{dc};
+            bare = replay_ticks(gdi, calls, dc, nullptr);
         }
-        bare /= static_cast<double>(calls.size());
-        DeleteObject(SelectObject(dc, original_pen));
         ReleaseDC(window, dc);
 
         const int period = entry.delay / 1000;
         char share[32] = "-";
         if (period > 0)
-            std::snprintf(share, sizeof share, "%.3f", tick_ms / period);
-        std::printf("%-10s %6d %12.3f %12.3f %8.2f %10d %10s\n", entry.name, ticks, tick_ms, bare,
-                    bare > 0 ? tick_ms / bare : 0.0, period, share);
+            std::snprintf(share, sizeof share, "%.3f", times.tick_ms / period);
+        char show[32] = "-", boxes[32] = "-";
+        if (route == kRouteFrame) {
+            std::snprintf(show, sizeof show, "%.3f", times.show_ms);
+            std::snprintf(boxes, sizeof boxes, "%.1f", times.boxes);
+        }
+        std::printf("%-10s %6d %12.3f %12.3f %8.2f %10d %10s %10s %8s\n", entry.name, ticks, times.tick_ms, bare,
+                    bare > 0 ? times.tick_ms / bare : 0.0, period, share, show, boxes);
         std::fflush(stdout);
     }
     DestroyWindow(window);

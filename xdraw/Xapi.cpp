@@ -1,5 +1,6 @@
 #include "xdraw/Xapi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -220,9 +221,23 @@ void select_brush(HDC dc, HGDIOBJ brush)
     select_made(dc, brush, true, s.original_brush, s.selected_brush, s.loose_brush);
 }
 
+// The objects the active surface keeps for a colour, through the little
+// cache of colours used last: a mode changes colour for every few lines.
+KeptObjects& kept_entry(COLORREF colour)
+{
+    DrawingSurface& s = *active_surface;
+    constexpr size_t kSlots = sizeof s.recent_kept / sizeof s.recent_kept[0];
+    RecentKept& slot = s.recent_kept[(colour ^ colour >> 7 ^ colour >> 15) % kSlots];
+    if (slot.objects && slot.colour == colour)
+        return *slot.objects;
+    KeptObjects& k = s.kept[colour];
+    slot = RecentKept{colour, &k};
+    return k;
+}
+
 KeptObjects& kept_for(COLORREF colour)
 {
-    KeptObjects& k = active_surface->kept[colour];
+    KeptObjects& k = kept_entry(colour);
     if (!k.pen)
         k.pen = create_pen(PS_SOLID, 0, colour);
     return k;
@@ -235,7 +250,7 @@ void ensure_brush(HDC dc)
     if (!s.brush_pending)
         return;
     s.brush_pending = false;
-    KeptObjects& k = s.kept[foreground()];
+    KeptObjects& k = kept_entry(foreground());
     if (!k.brush)
         k.brush = create_solid_brush(foreground());
     select_brush(dc, k.brush);
@@ -270,6 +285,7 @@ void forget_kept_colours()
             delete_object(entry.second.brush);
     }
     s.kept.clear();
+    std::fill(std::begin(s.recent_kept), std::end(s.recent_kept), RecentKept{});
 }
 
 } // namespace xdraw

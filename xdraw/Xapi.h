@@ -49,6 +49,12 @@ struct KeptObjects {
     HGDIOBJ brush;
 };
 
+// A colour looked up lately, and where the surface's map keeps its objects.
+struct RecentKept {
+    COLORREF colour;
+    KeptObjects* objects;  // null: an empty slot
+};
+
 // One window's drawing state: its device context and everything the layer
 // made and selected in it. The layer draws on the active surface (below);
 // each surface keeps its own objects, so releasing one never touches what
@@ -81,6 +87,7 @@ struct DrawingSurface {
     // draws lines changes colour with one pen selection.
     bool brush_pending;
     std::unordered_map<COLORREF, KeptObjects> kept;  // keyed by colour: equal entries share
+    RecentKept recent_kept[16];                       // a cache of entries of `kept`, by a hash of the colour
     // The call log of this surface's GDI calls, or null (see xdraw::set_call_log).
     std::vector<std::string>* call_log;
     std::unordered_map<const void*, int> object_numbers;  // only while a log is attached

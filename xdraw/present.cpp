@@ -42,11 +42,8 @@ int present_changes(HDC dc, softgdi::Canvas& frame)
     return static_cast<int>(boxes.size());
 }
 
-void present_frame(HDC dc, softgdi::Canvas& frame)
+void present_frame(HDC dc, const softgdi::Canvas& frame)
 {
-    static std::vector<RECT> forgotten;
-    forgotten.clear();
-    frame.take_changes(&forgotten);
     present_box(dc, frame, frame_bitmap(frame), RECT{0, 0, frame.width(), frame.height()});
 }
 

@@ -15,7 +15,9 @@ namespace xdraw {
 // Copies the parts of the frame painted since the last call (or since it was
 // made) to dc and forgets them; returns the number of boxes copied.
 int present_changes(HDC dc, softgdi::Canvas& frame);
-// Copies the whole frame to dc and forgets its changes: a repaint.
-void present_frame(HDC dc, softgdi::Canvas& frame);
+// Copies the whole frame to dc: a repaint. The frame's changes are kept for
+// the next present_changes, as a repaint's context may reach only part of
+// the window.
+void present_frame(HDC dc, const softgdi::Canvas& frame);
 
 } // namespace xdraw

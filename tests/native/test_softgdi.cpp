@@ -576,6 +576,14 @@ TEST(SoftGdiFrame, ChangesComeAsBoxesOfPaintedTiles)
                      SetPixelV(dc, x, y, kWhite);
          },
          {{288, 0, 416, 96}}},
+        {"runs that shift along from row to row: one box for them, far from another",
+         [](HDC dc) {
+             for (int row = 0; row < 3; ++row)
+                 for (int tile = row; tile < row + 2; ++tile)
+                     SetPixelV(dc, 32 * tile + 1, 32 * row + 1, kWhite);
+             SetPixelV(dc, 998, 598, kWhite);
+         },
+         {{0, 0, 128, 96}, {992, 576, 1000, 600}}},
         {"the corners of a block of three by three tiles: one box round them, cheaper than two",
          [](HDC dc) {
              for (int y : {1, 65})
