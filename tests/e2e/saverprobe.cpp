@@ -294,24 +294,40 @@ int PreviewIntoWindow(const char* saver, const char* form)
     return failures ? 1 : 0;
 }
 
-int PreviewIntoVantage(const char* saver)
+// Starts SAVER with "/p vantage" and checks that it starts the previewer and
+// that the preview runs inside the previewer's screen. Returns the saver's
+// process (null when it did not start) and the previewer's window (null when
+// none came).
+HANDLE StartVantagePreview(const char* saver, HWND* previewer)
 {
+    *previewer = nullptr;
     Check(FindWindowA("vantage", nullptr) == nullptr, "no previewer runs before the test");
     HANDLE process = Start(Quoted(saver) + " /p vantage");
     Check(process != nullptr, "the saver starts with /p vantage");
     if (!process)
-        return 1;
-    HWND previewer = nullptr;
-    const bool started = PumpUntil([&] { return (previewer = FindWindowA("vantage", nullptr)) != nullptr; }, kPatience);
+        return nullptr;
+    HWND found = nullptr;
+    const bool started = PumpUntil([&] { return (found = FindWindowA("vantage", nullptr)) != nullptr; }, kPatience);
     Check(started, "the saver starts the previewer, a window of class \"vantage\"");
-    if (started) {
-        HWND screen = nullptr;
-        Check(PumpUntil([&] { return (screen = GetWindow(previewer, GW_CHILD)) != nullptr; }, kPatience),
-              "the previewer has its screen child");
-        if (screen)
-            CheckPreviewRuns(screen, process, "the previewer's screen");
+    if (!started)
+        return process;
+    HWND screen = nullptr;
+    Check(PumpUntil([&] { return (screen = GetWindow(found, GW_CHILD)) != nullptr; }, kPatience),
+          "the previewer has its screen child");
+    if (screen)
+        CheckPreviewRuns(screen, process, "the previewer's screen");
+    *previewer = found;
+    return process;
+}
+
+int PreviewIntoVantage(const char* saver)
+{
+    HWND previewer = nullptr;
+    HANDLE process = StartVantagePreview(saver, &previewer);
+    if (!process)
+        return 1;
+    if (previewer)
         PostMessageA(previewer, WM_CLOSE, 0, 0);
-    }
     const long code = ExitCodeOf(process);
     Check(code == 2, "closing the previewer ends the saver with exit code 2 (got %ld)", code);
     CloseHandle(process);
@@ -405,24 +421,15 @@ int PreviewIntoOrphan(const char* saver, const char* how_name, const char* into)
 
 int PreviewIntoKilledVantage(const char* saver)
 {
-    Check(FindWindowA("vantage", nullptr) == nullptr, "no previewer runs before the test");
-    HANDLE process = Start(Quoted(saver) + " /p vantage");
-    Check(process != nullptr, "the saver starts with /p vantage");
+    HWND previewer = nullptr;
+    HANDLE process = StartVantagePreview(saver, &previewer);
     if (!process)
         return 1;
-    HWND previewer = nullptr;
-    const bool started = PumpUntil([&] { return (previewer = FindWindowA("vantage", nullptr)) != nullptr; }, kPatience);
-    Check(started, "the saver starts the previewer");
     HANDLE vantage = nullptr;
-    if (started) {
+    if (previewer) {
         DWORD vantage_id = 0;
         GetWindowThreadProcessId(previewer, &vantage_id);
         vantage = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, vantage_id);
-        HWND screen = nullptr;
-        Check(PumpUntil([&] { return (screen = GetWindow(previewer, GW_CHILD)) != nullptr; }, kPatience),
-              "the previewer has its screen child");
-        if (screen)
-            CheckPreviewRuns(screen, process, "the previewer's screen");
     }
     Check(vantage != nullptr, "the previewer's process can be opened");
     if (vantage) {
