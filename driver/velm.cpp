@@ -33,25 +33,23 @@ int required_row = -1;  // a row the next start takes whatever the pick says, or
 int screen_count = 1;   // the screens the caller announced
 
 // Makes a run's surface, colour table and generator active for a scope, and
-// the ones before active again after it. What the run lacks stays as it is.
+// the ones before active again after it. What the run lacks stays as it is:
+// its saved pointer stays null (the active ones never are).
 class RunScope {
 public:
     explicit RunScope(const DriverRun& run)
         : surface_(run.surface ? use_drawing_surface(run.surface) : nullptr),
           colours_(run.colours ? use_colour_table(run.colours) : nullptr),
-          random_(run.random_state ? use_random_state(run.random_state) : nullptr),
-          switched_surface_(run.surface != nullptr),
-          switched_colours_(run.colours != nullptr),
-          switched_random_(run.random_state != nullptr)
+          random_(run.random_state ? use_random_state(run.random_state) : nullptr)
     {
     }
     ~RunScope()
     {
-        if (switched_random_)
+        if (random_)
             use_random_state(random_);
-        if (switched_colours_)
+        if (colours_)
             use_colour_table(colours_);
-        if (switched_surface_)
+        if (surface_)
             use_drawing_surface(surface_);
     }
     RunScope(const RunScope&) = delete;
@@ -61,7 +59,6 @@ private:
     DrawingSurface* surface_;
     ColourTable* colours_;
     int32_t* random_;
-    bool switched_surface_, switched_colours_, switched_random_;
 };
 
 // Whether a run other than `run` has `entry` running: then the entry's
@@ -185,11 +182,9 @@ void draw_on(ModeEntry* entry, ModeInfo* mi)
     mi->flags &= ~MI_JUST_INITIALISED;
 }
 
-// The row a start's pick gives for its one draw.
-int picked_row(int32_t draw, ModeSet avoid)
-{
-    return required_row >= 0 ? required_row : pick_allowed_row_avoiding(draw, allowed_modes, avoid);
-}
+// The row a start takes: the required one when set, else what its pick gave
+// (the pick's draw is spent either way).
+int started_row(int picked) { return required_row >= 0 ? required_row : picked; }
 
 } // namespace
 
@@ -284,15 +279,13 @@ void start_run_row(DriverRun* run, int row)
 void start_run_for_second(DriverRun* run, int32_t second, ModeSet avoid)
 {
     RunScope scope(*run);
-    const int picked = pick_row_for_second(second, allowed_modes, avoid);
-    start_run_row(run, required_row >= 0 ? required_row : picked);
+    start_run_row(run, started_row(pick_row_for_second(second, allowed_modes, avoid)));
 }
 
 void start_run_next(DriverRun* run, ModeSet avoid)
 {
     RunScope scope(*run);
-    const int32_t draw = next_random();
-    start_run_row(run, picked_row(draw, avoid));
+    start_run_row(run, started_row(pick_allowed_row_avoiding(next_random(), allowed_modes, avoid)));
 }
 
 void start_run_at(DriverRun* run, int seed, int row)
