@@ -15,8 +15,6 @@ struct BenchOptions {
     int height = 1080;
 };
 
-constexpr int kBenchMaxSide = 16384;
-
 // The options' table, reading into *options.
 inline std::vector<ToolOption> bench_option_table(BenchOptions* options)
 {
@@ -24,7 +22,7 @@ inline std::vector<ToolOption> bench_option_table(BenchOptions* options)
         {"--mode", "NAME", false, "only this mode (default: every mode)", read_mode(&options->only)},
         {"--ticks", "N", false, "timed ticks per mode", read_number(&options->ticks, 1, 100000000, "tick count")},
         {"--size", "WxH", false, "the canvas (default 1920x1080)",
-         read_size(&options->width, &options->height, kBenchMaxSide)},
+         read_size(&options->width, &options->height, kMaxCanvasSide)},
         {"--seed", "S", false, "the start second the modes are seeded with (default 1766361600)",
          read_number(&options->seed, 1, 2147483646, "seed")},
     };

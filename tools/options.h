@@ -15,6 +15,9 @@
 
 #include "modes/mode.h"
 
+// The largest side a tool or the web page gives a canvas, in pixels.
+constexpr int kMaxCanvasSide = 16384;
+
 struct ToolOption {
     const char* name;       // "--mode"
     const char* value;      // what follows it in the usage ("NAME"), or null for a flag

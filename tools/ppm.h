@@ -21,6 +21,16 @@ struct RgbImage {
     }
 };
 
+// Three bytes, red first, for each of `count` frame words 0x00RRGGBB.
+inline void rgb_of_words(const uint32_t* words, size_t count, uint8_t* rgb)
+{
+    for (size_t i = 0; i < count; ++i) {
+        rgb[3 * i] = static_cast<uint8_t>(words[i] >> 16);
+        rgb[3 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+        rgb[3 * i + 2] = static_cast<uint8_t>(words[i]);
+    }
+}
+
 // The image of a frame of width x height words 0x00RRGGBB, rows top to bottom.
 inline RgbImage image_of_frame(const uint32_t* words, int width, int height)
 {
@@ -29,11 +39,7 @@ inline RgbImage image_of_frame(const uint32_t* words, int width, int height)
     image.height = height;
     const size_t count = static_cast<size_t>(width) * height;
     image.rgb.resize(count * 3);
-    for (size_t i = 0; i < count; ++i) {
-        image.rgb[3 * i] = static_cast<uint8_t>(words[i] >> 16);
-        image.rgb[3 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
-        image.rgb[3 * i + 2] = static_cast<uint8_t>(words[i]);
-    }
+    rgb_of_words(words, count, image.rgb.data());
     return image;
 }
 

@@ -18,10 +18,9 @@
 #include "modes/clock.h"
 #include "tools/canvas_run.h"
 #include "tools/options.h"
+#include "tools/ppm.h"
 
 namespace {
-
-constexpr int kMaxSide = 16384;
 
 [[noreturn]] void fail(const std::string& message)
 {
@@ -45,15 +44,10 @@ bool write_png(std::FILE* file, const softgdi::Canvas& canvas)
     png_set_IHDR(png, info, canvas.width(), canvas.height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    // PNG wants red, green, blue; the frame holds words of blue, green, red, 0.
+    // PNG wants red, green, blue: each row converted as the reference images are.
     std::vector<png_byte> row(static_cast<size_t>(canvas.width()) * 3);
     for (int y = 0; y < canvas.height(); ++y) {
-        const uint32_t* words = canvas.pixels() + static_cast<size_t>(canvas.width()) * y;
-        for (int x = 0; x < canvas.width(); ++x) {
-            row[3 * x] = static_cast<png_byte>(words[x] >> 16);
-            row[3 * x + 1] = static_cast<png_byte>(words[x] >> 8);
-            row[3 * x + 2] = static_cast<png_byte>(words[x]);
-        }
+        rgb_of_words(canvas.pixels() + static_cast<size_t>(canvas.width()) * y, canvas.width(), row.data());
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
@@ -87,7 +81,7 @@ int main(int argc, char** argv)
     const std::vector<ToolOption> options = {
         {"--mode", "NAME", true, "the mode, one of those below", read_mode(&mode, &row)},
         {"--size", "WxH", true, "the canvas in pixels, each side 1..16384",
-         read_size(&width, &height, kMaxSide)},
+         read_size(&width, &height, kMaxCanvasSide)},
         {"--ticks", "N", true, "ticks to run after the start, 0..100000000",
          read_number(&ticks, 0, 100000000, "tick count")},
         {"--seed", "S", true, "the second (since 1970) the saver started in",

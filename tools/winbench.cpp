@@ -17,6 +17,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "modes/mode.h"
@@ -257,47 +259,45 @@ TickTimes run_row(HWND window, DrawingRoute route, int row, int seed, int ticks,
     return times;
 }
 
-// Takes "--route frame|gdi" out of the command line; false for a bad route.
-bool take_route(int* argc, char** argv, DrawingRoute* route, std::string* error)
+// A route by name: "frame" or "gdi".
+std::function<std::string(const char*)> read_route(DrawingRoute* route)
 {
-    int kept = 1;
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strcmp(argv[i], "--route") != 0) {
-            argv[kept++] = argv[i];
-            continue;
-        }
-        if (i + 1 >= *argc) {
-            *error = "missing value after --route";
-            return false;
-        }
-        const std::string value = argv[++i];
-        if (value == "frame")
+    return [=](const char* text) -> std::string {
+        if (std::strcmp(text, "frame") == 0)
             *route = kRouteFrame;
-        else if (value == "gdi")
+        else if (std::strcmp(text, "gdi") == 0)
             *route = kRouteGdi;
-        else {
-            *error = "bad route " + value + " (frame or gdi)";
-            return false;
-        }
-    }
-    *argc = kept;
-    return true;
+        else
+            return std::string("bad route ") + text + " (frame or gdi)";
+        return "";
+    };
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const char* usage = "usage: winbench [--route frame|gdi] [--mode NAME] [--ticks N] [--seed S]\n";
+    DrawingRoute route = LoadStoredChoice().route;
+    BenchOptions options;
+    options.ticks = 50;
+    std::vector<ToolOption> table = bench_option_table(&options);
+    // The window is always 1920x1080: no --size here.
+    table.erase(std::remove_if(table.begin(), table.end(),
+                               [](const ToolOption& option) { return std::strcmp(option.name, "--size") == 0; }),
+                table.end());
+    table.push_back({"--route", "frame|gdi", false,
+                     "how the window is drawn: the saver's frame or the platform's GDI (default: the stored Renderer)",
+                     read_route(&route)});
     if (wants_usage(argc, argv)) {
-        std::fputs(usage, stdout);
+        std::fputs(tool_help("winbench",
+                             "Per mode: milliseconds per tick in a real 1920x1080 window beside the same GDI calls\n"
+                             "replayed bare, and the tick over the mode's period. Figures to read, not a test.",
+                             table)
+                       .c_str(),
+                   stdout);
         return 0;
     }
-    DrawingRoute route = LoadStoredChoice().route;
-    std::string error;
-    BenchOptions options;
-    if (take_route(&argc, argv, &route, &error))
-        error = parse_bench_options(argc, argv, 50, &options);
+    const std::string error = parse_tool_options(argc, argv, table);
     if (!error.empty()) {
         std::fprintf(stderr, "winbench: %s\n", error.c_str());
         return 2;

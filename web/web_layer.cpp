@@ -21,6 +21,7 @@
 #include "driver/velm.h"
 #include "softgdi/softgdi.h"
 #include "tools/canvas_run.h"
+#include "tools/options.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ namespace {
 // announced to the driver before the first start so that every mode's
 // per-screen state has room for all of them.
 constexpr int kMaxRuns = 64;
-constexpr int kMaxSide = 16384;
 
 // The clock a run gives the clock mode when it has one of its own (the
 // render tool's --clock): milliseconds since 1970, advanced by the row's
@@ -179,7 +179,7 @@ EMSCRIPTEN_KEEPALIVE int web_start(int row, int width, int height, int seed, int
 {
     if (row < 0 || row >= kModeCount || mode_catalogue[row].init == empty_hook)
         return -1;
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || seed < 1)
+    if (width < 1 || height < 1 || width > kMaxCanvasSide || height > kMaxCanvasSide || seed < 1)
         return -1;
     if (announced_screens() < kMaxRuns)
         announce_screens(kMaxRuns);
