@@ -66,12 +66,15 @@ lit_fraction() {
   xwd -root -silent | convert xwd:- -colorspace gray -threshold 1% -format '%[fx:mean]' info:
 }
 
+# Whether any pixel of the screen is not black: some modes draw no more than a
+# line or a few dots at first.
+screen_lit() { awk -v f="$(lit_fraction)" 'BEGIN { exit !(f > 0) }'; }
+
 # Waits until something is drawn on the screen; false after the deadline.
 wait_for_drawing() {
   local deadline=$((SECONDS + ${1:-30}))
   while [ $SECONDS -lt $deadline ]; do
-    # Any pixel: some modes draw no more than a line or a few dots at first.
-    awk -v f="$(lit_fraction)" 'BEGIN { exit !(f > 0) }' && return 0
+    screen_lit && return 0
     sleep 0.5
   done
   return 1

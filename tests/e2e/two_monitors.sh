@@ -46,7 +46,6 @@ fi
 cleanups+=("wineserver -k 2>/dev/null")
 "$wine_run" cmd /c exit </dev/null >/dev/null 2>&1 || true
 
-kosaver_key='HKCU\Software\Kosaver'
 delete_registry "$desktop_key" ScreenSaveUsePassword
 delete_registry "$settings_key" "Mouse Threshold"
 for value in Modes Monitors Cycle; do delete_registry "$kosaver_key" $value; done
