@@ -25,13 +25,27 @@ function nowSeed() {
   return Math.max(1, Math.min(kMaxSeed, Math.floor(Date.now() / 1000)));
 }
 
+// A seed the page accepts: a start second from 1 to kMaxSeed.
+function validSeed(n) {
+  return Number.isInteger(n) && n >= 1 && n <= kMaxSeed;
+}
+
+// Shows what the address asks for; a failure is reported on the page.
+function safeRoute() {
+  try {
+    route();
+  } catch (error) {
+    report(error);
+  }
+}
+
 function parseAddress() {
   const params = new URLSearchParams(location.hash.replace(/^#/, ''));
   const mode = library.find(params.get('mode') ?? '');
   const seed = Number(params.get('seed'));
   return {
     mode,
-    seed: Number.isInteger(seed) && seed >= 1 && seed <= kMaxSeed ? seed : null,
+    seed: validSeed(seed) ? seed : null,
     pace: params.get('pace') === '1' ? 1 : 0,
   };
 }
@@ -158,7 +172,7 @@ function wireControls() {
   const apply = (seed) => {
     const mode = library.find($('mode').value);
     const typed = Number($('seed').value);
-    const chosen = seed ?? (Number.isInteger(typed) && typed >= 1 && typed <= kMaxSeed ? typed : nowSeed());
+    const chosen = seed ?? (validSeed(typed) ? typed : nowSeed());
     location.hash = address(mode, chosen, Number($('pace').value));
   };
   $('mode').addEventListener('change', () => apply());
@@ -172,14 +186,6 @@ function wireControls() {
   $('fullscreen').addEventListener('click', () => {
     $('stage').requestFullscreen().catch((error) => status(`Full screen refused: ${error.message}`));
   });
-  $('back').addEventListener('click', (event) => {
-    event.preventDefault();
-    location.hash = '';
-  });
-  $('home').addEventListener('click', (event) => {
-    event.preventDefault();
-    location.hash = '';
-  });
 
   // A new size (the window, or full screen) restarts the mode at that size,
   // as a saver window is made at the size it keeps.
@@ -190,13 +196,8 @@ function wireControls() {
     clearTimeout(resizeTimer);
     resizeTimer = setTimeout(() => {
       const { width, height } = stageSize();
-      if (view && (width !== view.run.width || height !== view.run.height)) {
-        try {
-          route();
-        } catch (error) {
-          report(error);
-        }
-      }
+      if (view && (width !== view.run.width || height !== view.run.height))
+        safeRoute();
     }, 150);
   }).observe($('stage'));
 }
@@ -231,13 +232,7 @@ async function start() {
     else
       pacer.resume(performance.now());
   });
-  window.addEventListener('hashchange', () => {
-    try {
-      route();
-    } catch (error) {
-      report(error);
-    }
-  });
+  window.addEventListener('hashchange', safeRoute);
   requestAnimationFrame(frame);
   route();
 }
