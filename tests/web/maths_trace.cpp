@@ -15,10 +15,12 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "maths_functions.h"
 #include "modes/clock.h"
 #include "tools/canvas_run.h"
+#include "tools/options.h"
 
 namespace {
 
@@ -82,16 +84,6 @@ namespace {
     std::exit(2);
 }
 
-long parse_number(const std::string& flag, const char* text, long min, long max)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (errno || end == text || *end || v < min || v > max)
-        fail("bad " + flag + " " + text);
-    return v;
-}
-
 long long clock_ms = 0;
 std::time_t trace_clock() { return static_cast<std::time_t>(clock_ms / 1000); }
 
@@ -101,34 +93,27 @@ int main(int argc, char** argv)
 {
     const char* mode = nullptr;
     const char* out = nullptr;
-    long ticks = -1, seed = -1, clock_start = -1;
-    int width = 0, height = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        const char* value = argv[i + 1];
-        if (flag == "--mode")
-            mode = value;
-        else if (flag == "--out")
-            out = value;
-        else if (flag == "--ticks")
-            ticks = parse_number(flag, value, 0, 100000000);
-        else if (flag == "--seed")
-            seed = parse_number(flag, value, 1, 2147483646);
-        else if (flag == "--clock")
-            clock_start = parse_number(flag, value, 0, 2147483647);
-        else if (flag == "--size") {
-            char extra = 0;
-            if (std::sscanf(value, "%dx%d%c", &width, &height, &extra) != 2 || width < 1 || height < 1)
-                fail("bad size " + std::string(value));
-        } else {
-            fail("unknown option " + flag);
-        }
+    int row = -1, width = 0, height = 0;
+    long ticks = 0, seed = 0, clock_start = 0;
+    const std::vector<ToolOption> options = {
+        {"--mode", "NAME", true, "the mode", read_mode(&mode, &row)},
+        {"--size", "WxH", true, "the canvas in pixels", read_size(&width, &height, kMaxCanvasSide)},
+        {"--ticks", "N", true, "ticks to run after the start", read_number(&ticks, 0, 100000000, "tick count")},
+        {"--seed", "S", true, "the second (since 1970) the saver started in",
+         read_number(&seed, 1, 2147483646, "seed")},
+        {"--clock", "T", true, "the clock mode's clock: T seconds since 1970 at the start",
+         read_number(&clock_start, 0, 2147483647, "--clock")},
+        {"--out", "FILE", true, "where the calls are written, - for standard output", read_text(&out)},
+    };
+    if (wants_usage(argc, argv)) {
+        std::fputs(tool_help("maths_trace", "Writes every maths call a mode makes natively, tick by tick.", options)
+                       .c_str(),
+                   stdout);
+        return 0;
     }
-    if (argc % 2 == 0 || !mode || !out || ticks < 0 || seed < 0 || clock_start < 0 || width < 1)
-        fail("usage: maths_trace --mode NAME --size WxH --ticks N --seed S --clock T --out FILE");
-    const int row = find_mode(mode);
-    if (row < 0 || mode_catalogue[row].init == empty_hook)
-        fail("unknown mode " + std::string(mode));
+    const std::string error = parse_tool_options(argc, argv, options);
+    if (!error.empty())
+        fail(error);
 
     const bool to_stdout = std::strcmp(out, "-") == 0;
     trace = to_stdout ? stdout : std::fopen(out, "wb");
