@@ -9,7 +9,6 @@
 // MathsCall per call, in call order, as the calls happen: a reader can stop
 // at the first call that interests it.
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
