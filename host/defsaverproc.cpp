@@ -14,7 +14,6 @@ SaverState saver_state;
 
 namespace {
 
-constexpr int kQuitCode = 2;
 constexpr char kStars[] = "******************************************************************************";
 
 // A window without a parent is the full-screen saver; a top-level window
@@ -105,7 +104,7 @@ void OnDestroy(HWND window, const WindowKind& kind)
         DestroyOwnedWindows(window);
     if (kind.full || !ParentIsMonitorWindow(window)) {
         Line(kind, "POSTQUITMESSAGE from WM_DESTROY!!");
-        PostQuitMessage(kQuitCode);
+        PostQuitMessage(kSaverEndCode);
     }
 }
 
@@ -276,13 +275,13 @@ LRESULT OnUnansweredTick()
 bool MessageWaiting() { return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE)) != 0; }
 
 // The timer's requests. Returns true with *result set when the request is answered here.
-bool OnInternal(HWND window, WPARAM request, LPARAM lparam, LRESULT* result)
+bool OnInternal(HWND window, const WindowKind& kind, WPARAM request, LPARAM lparam, LRESULT* result)
 {
     switch (request) {
     case SCRINTERNAL_TICK:
         if (host_prefs.no_timers || !GetTimerProperty(window))
             return false;
-        *result = KindOf(window).full && (saver_state.close_pending || MessageWaiting())
+        *result = kind.full && (saver_state.close_pending || MessageWaiting())
                       ? kPendingCloseTickPause
                       : SendMessageA(window, SCRM_TIMER, 0, lparam);
         return true;
@@ -396,7 +395,7 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wparam, LPARAM l
         return 0;  // a black cover on each other monitor
     case SCRM_INTERNAL: {
         LRESULT result;
-        if (OnInternal(window, wparam, lparam, &result))
+        if (OnInternal(window, kind, wparam, lparam, &result))
             return result;
         break;
     }

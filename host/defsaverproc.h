@@ -18,6 +18,9 @@ struct SaverState {
 
 extern SaverState saver_state;
 
+// The exit code of a saver's or a preview's normal end.
+constexpr int kSaverEndCode = 2;
+
 // While a close request of ours waits in the queue, or input or a posted
 // message waits there, a full-screen window answers a tick with this period
 // and no drawing: the window is about to go or a password dialog takes over,

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/config.h"
+#include "host/defsaverproc.h"
 #include "host/password.h"
 #include "host/portable/command_line.h"
 #include "host/saver_windows.h"
@@ -17,7 +18,6 @@ HostActions host_actions = {};
 namespace {
 
 constexpr int kFailureCode = 2;
-constexpr int kSaverEndCode = 2;  // a saver's or a preview's normal end
 constexpr DWORD kPreviewerIdleTimeout = 2000;  // milliseconds
 // How often a preview run looks whether its window is still there.
 constexpr DWORD kPreviewCheckInterval = 200;  // milliseconds

@@ -211,14 +211,8 @@ INT_PTR OnNotify(const NMHDR* header)
     case PSN_APPLY:
         if (RefuseEmptyChoice())
             return Answer(PSNRET_INVALID);
-        {
-            StoredChoice choice = LoadStoredChoice();  // keeps what this page does not show
-            choice.allowed = state.checked;
-            choice.pace = state.pace;
-            choice.monitors = state.monitors;
-            choice.cycle_minutes = state.cycle_minutes;
-            SaveStoredChoice(choice);
-        }
+        // Everything the page writes, it shows: no stored value need be read first.
+        SaveStoredChoice({state.checked, state.pace, state.monitors, state.cycle_minutes});
         return Answer(PSNRET_NOERROR);
     case PSN_RESET:
         // Nothing was written since the sheet opened: the stored choice stands.
