@@ -21,19 +21,17 @@ int joined = 0;              // the windows that joined the leader so far
 // The run's generator seeded with `second` and advanced by `draws` draws.
 void seed_past_draws(DriverRun* run, int32_t second, int draws)
 {
-    int32_t* before = use_random_state(run->random_state);
+    ActiveRandomState active(run->random_state);
     seed_random(second);
     for (int i = 0; i < draws; ++i)
         next_random();
-    use_random_state(before);
 }
 
 // One draw of the run's generator, spent on a pick whose row is given.
 void spend_draw(DriverRun* run)
 {
-    int32_t* before = use_random_state(run->random_state);
+    ActiveRandomState active(run->random_state);
     next_random();
-    use_random_state(before);
 }
 
 // The rows the windows other than `w` run.

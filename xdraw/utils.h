@@ -11,6 +11,18 @@
 // process's own) and returns the one current before.
 int32_t* use_random_state(int32_t* state);
 
+// Makes a state word current for a scope and the one before current again after it.
+class ActiveRandomState {
+public:
+    explicit ActiveRandomState(int32_t* state) : before_(use_random_state(state)) {}
+    ~ActiveRandomState() { use_random_state(before_); }
+    ActiveRandomState(const ActiveRandomState&) = delete;
+    ActiveRandomState& operator=(const ActiveRandomState&) = delete;
+
+private:
+    int32_t* before_;
+};
+
 // Sets the current state word.
 void seed_random(int32_t seed);
 // A number in 0..2147483645.

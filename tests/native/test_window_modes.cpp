@@ -34,12 +34,11 @@ Draws draws_from(int32_t seed, int n)
 {
     Draws d;
     int32_t state = seed;
-    int32_t* before = use_random_state(&state);
+    ActiveRandomState active(&state);
     for (int i = 0; i < n; ++i) {
         d.values.push_back(next_random());
         d.states.push_back(state);
     }
-    use_random_state(before);
     return d;
 }
 
